@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/serial_line.h"
+#include "vxexport.h"
 #include "vxporttab.h"
 
 // Result codes beyond the counts that queries answer.
@@ -29,7 +30,7 @@ using VXLineCode = std::span<const std::uint16_t, 4>;
 // One driver: its port table, its time-out, the clock its deadlines run on
 // and how it opens a COM port. The library holds one (PortDriver()); tests
 // build their own over fake lines and a manual clock.
-class VXPortDriver {
+class VX_EXPORT VXPortDriver {
 public:
     VXPortDriver(pl::Clock& clock, pl::LineOpener open) : Clock_(clock), Open_(std::move(open)) {}
 
@@ -80,27 +81,27 @@ private:
 };
 
 // The communication library's driver: real COM ports, the steady clock.
-VXPortDriver& PortDriver();
+VX_EXPORT VXPortDriver& PortDriver();
 
 // The driver functions of the communication library, on PortDriver().
-int PortOpen(std::uint32_t key, std::uint32_t portIdx, VXLineCode lineCode, std::uint32_t rxQueue,
-             std::uint32_t txQueue);
-int PortClose(std::uint32_t key);
-int PortRead(std::uint32_t key, std::uint32_t count, std::uint8_t* buffer);
-int PortWrite(std::uint32_t key, std::uint32_t count, const std::uint8_t* buffer);
-int PortSetTimeout(std::uint32_t key, std::uint32_t ticks);
-int PortSetLine(std::uint32_t key, std::uint32_t baud, std::uint8_t parity, std::uint8_t dataBits,
-                std::uint8_t stopBits, std::uint16_t handshake);
-int PortSetFlowChars(std::uint32_t key, std::uint8_t xoff, std::uint8_t xon);
-int PortPurgeInput(std::uint32_t key);
-int PortPurgeOutput(std::uint32_t key);
-int PortInQueue(std::uint32_t key);
-int PortOutQueue(std::uint32_t key);
-int PortInEmpty(std::uint32_t key);
-int PortOutEmpty(std::uint32_t key);
-int PortOutputDone(std::uint32_t key);
-int PortLineErrors(std::uint32_t key);
-int PortIsFree(std::uint32_t key);
-int PortWait(std::uint32_t key, std::uint32_t ms);
-int PortSetBaud(std::uint32_t key, std::uint32_t baud);
-int PortGetBaud(std::uint32_t key);
+VX_EXPORT int PortOpen(std::uint32_t key, std::uint32_t portIdx, VXLineCode lineCode, std::uint32_t rxQueue,
+                       std::uint32_t txQueue);
+VX_EXPORT int PortClose(std::uint32_t key);
+VX_EXPORT int PortRead(std::uint32_t key, std::uint32_t count, std::uint8_t* buffer);
+VX_EXPORT int PortWrite(std::uint32_t key, std::uint32_t count, const std::uint8_t* buffer);
+VX_EXPORT int PortSetTimeout(std::uint32_t key, std::uint32_t ticks);
+VX_EXPORT int PortSetLine(std::uint32_t key, std::uint32_t baud, std::uint8_t parity, std::uint8_t dataBits,
+                          std::uint8_t stopBits, std::uint16_t handshake);
+VX_EXPORT int PortSetFlowChars(std::uint32_t key, std::uint8_t xoff, std::uint8_t xon);
+VX_EXPORT int PortPurgeInput(std::uint32_t key);
+VX_EXPORT int PortPurgeOutput(std::uint32_t key);
+VX_EXPORT int PortInQueue(std::uint32_t key);
+VX_EXPORT int PortOutQueue(std::uint32_t key);
+VX_EXPORT int PortInEmpty(std::uint32_t key);
+VX_EXPORT int PortOutEmpty(std::uint32_t key);
+VX_EXPORT int PortOutputDone(std::uint32_t key);
+VX_EXPORT int PortLineErrors(std::uint32_t key);
+VX_EXPORT int PortIsFree(std::uint32_t key);
+VX_EXPORT int PortWait(std::uint32_t key, std::uint32_t ms);
+VX_EXPORT int PortSetBaud(std::uint32_t key, std::uint32_t baud);
+VX_EXPORT int PortGetBaud(std::uint32_t key);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/serial_line.h"
+#include "vxexport.h"
 
 // The key under which the serial-port driver's caller opened a port (not the
 // COM number).
@@ -60,7 +61,7 @@ private:
 // The ports the serial-port driver has open, in the order they were added;
 // no two with the same key (the driver refuses a key that is present).
 // Destroying the table closes the ports it still holds.
-class VXPortTable {
+class VX_EXPORT VXPortTable {
 public:
     bool Contains(VXPortTableKey key) const { return Find(key) != nullptr; }
     // Null when no port has the key.
