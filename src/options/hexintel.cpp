@@ -19,7 +19,14 @@ int clHexIntelStream::Rewind()
 {
     ExtHi = 0;
     DataOffset = -1;
+    SetSegmentMode(false);
     return clHexStream::Rewind();
+}
+
+void clHexIntelStream::SetSegmentMode(bool segment)
+{
+    InSegment = segment;
+    Queue.KeepBase(segment);
 }
 
 void clHexIntelStream::ReadRecord()
@@ -36,13 +43,14 @@ void clHexIntelStream::ReadRecord()
     switch (type) {
     case recData: {
         clAdrs& next = Queue.GetAdrs();
-        // The bytes of the last data record reached the end of their 64 KB
+        // The bytes of the last data record ran past the end of their 64 KB
         // block and carried the base on; this record still lies under the
         // base in force, as other readers place it.
-        if (DataOffset >= 0 && next.GetOffset() < DataOffset)
+        if (DataOffset >= 0 && !DataKeptBase && next.GetOffset() < DataOffset)
             next.SetBase(static_cast<std::uint16_t>(next.GetBase() - (next.GetType() == adrSegment ? 0x1000u : 1u)));
         next.SetOffset(address);
         DataOffset = address;
+        DataKeptBase = InSegment;
         ReadHexData(count, true);
         break;
     }
@@ -52,14 +60,17 @@ void clHexIntelStream::ReadRecord()
         return;
     case recSegment:
     case recLinear: {
+        // Files of other tools mix both kinds, segment records below 1 MB and
+        // linear ones above; each keeps its own meaning.
         const bool segment = type == recSegment;
-        if (Format == hexIntel || Format == (segment ? hexIntel386 : hexIntelExt))
+        if (Format == hexIntel)
             Throw(hexErrWidth);
         if (Format == hexIntelAuto)
             Format = segment ? hexIntelExt : hexIntel386;
         std::uint16_t base = 0;
         TransferHexWord(base);
         Queue.SetAdrs(clAdrs(segment ? adrSegment : adrPage, base, 0));
+        SetSegmentMode(segment);
         DataOffset = -1;
         break;
     }
@@ -68,6 +79,8 @@ void clHexIntelStream::ReadRecord()
         std::uint16_t ignored = 0;
         TransferHexWord(ignored);
         TransferHexWord(ignored);
+        // Either start record also names the way the data are addressed.
+        SetSegmentMode(type == recStartSegment);
         break;
     }
     default:

@@ -26,11 +26,18 @@ private:
     // of the data records that follow.
     void WriteExtension(std::uint16_t hi);
     bool HasExtensions() const { return Format == hexIntel386 || Format == hexIntelExt; }
+    // Reading under a segment address (after an 02 or 03 record, until an
+    // 04 or 05 record): a data record that runs past offset FFFF goes on at
+    // offset 0 of its segment instead of 64 KB higher.
+    void SetSegmentMode(bool segment);
 
     // Writing: the upper 16 address bits that the records written so far
     // put in force (0 before the first extension record).
     std::uint16_t ExtHi = 0;
     // Reading: the address field of the last data record since the last
-    // extension record, -1 for none.
+    // extension record, -1 for none, and whether that record was read in
+    // segment mode (its bytes then never carried into the base).
     std::int32_t DataOffset = -1;
+    bool DataKeptBase = false;
+    bool InSegment = false;
 };

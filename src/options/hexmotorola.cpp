@@ -49,8 +49,14 @@ void clHexMotorolaStream::CheckWidth(unsigned bits)
     }
     if (Format == hexMotorolaAuto)
         Format = own;
-    else if (Format != own)
+    else if (Format != own && !AnyWidth)
         Throw(hexErrWidth);
+}
+
+int clHexMotorolaStream::Open(const char* name, HEX_FORMAT format, HEX_MODE mode)
+{
+    AnyWidth = format == hexMotorolaAuto;
+    return clHexStream::Open(name, format, mode);
 }
 
 void clHexMotorolaStream::ReadRecord()

@@ -9,6 +9,7 @@ class clHexMotorolaStream : public clHexStream {
 public:
     using clHexStream::clHexStream;
 
+    int Open(const char* name, HEX_FORMAT format, HEX_MODE mode) override;
     HEX_STATUS SetAddress(const clAdrs& adrs) override;
     int IsIntel() const override { return 0; }
     int IsMotorola() const override { return 1; }
@@ -24,8 +25,12 @@ private:
     // Takes the "S" of the next record, skipping "$$" markers before it.
     void FindRecordStart();
     // A record of bits address bits must match the format; an automatic
-    // format settles on it.
+    // format settles on the first and takes every width after it.
     void CheckWidth(unsigned bits);
     // Address bytes of the format when writing: 2, 3 or 4.
     unsigned WriteAddressLength() const;
+
+    // Opened with the automatic format: other tools mix S1 records below
+    // 64 KB with S2 records above, each record with its whole address.
+    bool AnyWidth = false;
 };

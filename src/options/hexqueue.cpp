@@ -7,6 +7,20 @@
 
 clHexQueue::clHexQueue(std::uint16_t size) : Ring(size) { VX_ASSERT(size > 0); }
 
+void clHexQueue::Advance(std::uint32_t n)
+{
+    // A linear address takes the step without the carry rules.
+    if (Adrs.GetType() == adrLinear) {
+        Adrs.SetLinear(Adrs.GetLinear() + n);
+        return;
+    }
+    VX_ASSERT(std::uint32_t{Adrs.GetOffset()} + n <= 0x10000u);
+    if (KeepsBase)
+        Adrs.SetOffset(static_cast<std::uint16_t>(Adrs.GetOffset() + n));
+    else
+        Adrs += n;
+}
+
 void clHexQueue::PutRun(const std::uint8_t* bytes, std::size_t n)
 {
     VX_ASSERT(n <= Ring.size() - Count);

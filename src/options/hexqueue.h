@@ -20,7 +20,12 @@ public:
     clAdrs& GetAdrs() { return Adrs; }
     const clAdrs& GetAdrs() const { return Adrs; }
     void SetAdrs(const clAdrs& adrs) { Adrs = adrs; }
-    void IncAdrs() { Adrs++; }
+    void IncAdrs() { Advance(1); }
+    // Advances the address by n, which must not take a segment or page
+    // offset past 0x10000. At 0x10000 the offset carries into the base, or,
+    // while the queue keeps its base, wraps to 0 under the same base.
+    void Advance(std::uint32_t n);
+    void KeepBase(bool keep) { KeepsBase = keep; }
 
     std::uint16_t GetSize() const { return static_cast<std::uint16_t>(Ring.size()); }
     std::uint16_t GetCount() const { return Count; }
@@ -57,6 +62,7 @@ private:
     std::uint16_t Head = 0;
     std::uint16_t Count = 0;
     clAdrs Adrs{0u};
+    bool KeepsBase = false;
 };
 
 // A block of bytes of fixed capacity and the address of its first byte.

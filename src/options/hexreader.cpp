@@ -1,9 +1,6 @@
 #include "hexreader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -21,43 +18,46 @@ clHexReader::~clHexReader() { Close(); }
 bool clHexReader::Open(const char* name)
 {
     Close();
-    File = ::open(name, O_RDONLY | O_CLOEXEC);
+    const bool opened = File.Open(name);
     Rewind();
-    return File >= 0;
+    return opened;
 }
 
 void clHexReader::Close()
 {
-    if (File >= 0)
-        ::close(File);
-    File = -1;
+    File.Close();
     Rewind();  // without a file only the state goes back
 }
 
 void clHexReader::Rewind()
 {
-    // A file still at its start needs no seek (a pipe has none).
+    // A file still at its start needs no seek.
     const bool moved = Base + End != 0;
     Pos = End = 0;
     Base = 0;
     EndFlag = BadFlag = false;
-    if (File >= 0 && moved && ::lseek(File, 0, SEEK_SET) != 0)
+    if (File.IsOpen() && moved && !File.Seek(0))
         BadFlag = true;
+}
+
+void clHexReader::SkipBefore(char c)
+{
+    while (Pos < End || Fill()) {
+        const void* found = std::memchr(Buf.data() + Pos, c, End - Pos);
+        if (found != nullptr) {
+            Pos = static_cast<std::size_t>(static_cast<const char*>(found) - Buf.data());
+            return;
+        }
+        Pos = End;
+    }
 }
 
 bool clHexReader::Fill()
 {
-    if (File < 0) {
-        BadFlag = true;
-        return false;
-    }
     const std::size_t keep = End > 0 ? 1 : 0;
     if (keep != 0)
         Buf[0] = Buf[End - 1];
-    ssize_t got;
-    do {
-        got = ::read(File, Buf.data() + keep, kBlock);
-    } while (got < 0 && errno == EINTR);
+    const std::ptrdiff_t got = File.Read(Buf.data() + keep, kBlock);
     if (got <= 0) {
         if (got < 0)
             BadFlag = true;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/file_reader.h"
+
 class clHexReader {
 public:
     clHexReader();
@@ -14,10 +16,10 @@ public:
     clHexReader(const clHexReader&) = delete;
     clHexReader& operator=(const clHexReader&) = delete;
 
-    // false when the file cannot be opened.
+    // false when the file cannot be opened or is no regular file.
     [[nodiscard]] bool Open(const char* name);
     void Close();
-    bool IsOpen() const { return File >= 0; }
+    bool IsOpen() const { return File.IsOpen(); }
     // Back to the first character, the flags cleared.
     void Rewind();
 
@@ -47,6 +49,9 @@ public:
     // Skip then takes them.
     const char* Look(std::size_t n) const { return End - Pos >= n ? Buf.data() + Pos : nullptr; }
     void Skip(std::size_t n) { Pos += n; }
+    // Discards every character up to the next c, which is left to be read;
+    // stops at the end of the file or a failed read.
+    void SkipBefore(char c);
 
     bool IsEnd() const { return EndFlag; }
     bool IsGood() const { return !EndFlag && !BadFlag; }
@@ -56,7 +61,7 @@ public:
 private:
     bool Fill();
 
-    int File = -1;
+    pl::FileReader File;
     std::vector<char> Buf;
     std::size_t Pos = 0;
     std::size_t End = 0;

@@ -115,7 +115,12 @@ int clHexStream::IsEof() { return AtEof() ? 1 : 0; }
 
 int clHexStream::IsFail() { return Failed() ? 1 : 0; }
 
-void clHexStream::SkipToNextRecord() { SkipUpTo(IsIntel() ? ':' : 'S'); }
+void clHexStream::SkipToNextRecord()
+{
+    // Without a limit: however long the stretch that is no record, it costs
+    // one report.
+    Reader.SkipBefore(IsIntel() ? ':' : 'S');
+}
 
 void clHexStream::SkipUpTo(int c)
 {
@@ -177,13 +182,8 @@ HEX_STATUS clHexStream::TransferRun(unsigned char* bytes, std::uint32_t max, std
         Queue.GetRun(bytes, n);
     else
         Queue.PutRun(bytes, n);
-    // Within the run length one step of n equals n steps of one; a linear
-    // address takes it without the carry rules.
-    clAdrs& next = Queue.GetAdrs();
-    if (next.GetType() == adrLinear)
-        next.SetLinear(next.GetLinear() + n);
-    else
-        next += n;
+    // Within the run length one step of n equals n steps of one.
+    Queue.Advance(n);
     moved = n;
     if (QueueInUse())
         return hexContinue;

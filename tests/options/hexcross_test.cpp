@@ -197,7 +197,69 @@ INSTANTIATE_TEST_SUITE_P(
                  0x123400, 0x1000, false},
         ToolCase{"ObjcopyS3", "objcopy",
                  "objcopy -I binary -O srec --srec-forceS3 --change-addresses {first} {in} {out}", 6, 0x12FFFFF8,
-                 0x10410, true}),
+                 0x10410, true},
+        // Images of 4 MB: objcopy's Intel file has segment records below
+        // 1 MB and linear ones above; srec_cat's S-records are S1 below
+        // 64 KB and S2 above.
+        ToolCase{"ObjcopyIntel4MB", "objcopy", "objcopy -I binary -O ihex {in} {out}", 2, 0, 0x400000, false},
+        ToolCase{"SrecCatIntel4MB", "srec_cat", "srec_cat {in} -binary -o {out} -intel", 2, 0, 0x400000, false},
+        ToolCase{"ObjcopyS4MB", "objcopy", "objcopy -I binary -O srec {in} {out}", 6, 0, 0x400000, false},
+        ToolCase{"SrecCatS4MB", "srec_cat",
+                 "srec_cat {in} -binary -o {out} -motorola -execution-start-address=0 -disable=data-count", 6, 0,
+                 0x400000, false}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// One Intel record, its checksum computed.
+std::string IntelRecord(std::uint16_t address, std::uint8_t type, const ByteVector& data)
+{
+    ByteVector record{static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
+                      static_cast<std::uint8_t>(address), type};
+    record.insert(record.end(), data.begin(), data.end());
+    unsigned sum = 0;
+    for (const std::uint8_t b : record)
+        sum += b;
+    record.push_back(static_cast<std::uint8_t>(-sum));
+    std::string text = ":";
+    for (const std::uint8_t b : record) {
+        constexpr char digits[] = "0123456789ABCDEF";
+        text += digits[b >> 4];
+        text += digits[b & 0x0F];
+    }
+    return text + "\r\n";
+}
+
+TEST_F(HexCrossTest, RecordsRunningPastTheirSegmentLandWhereSrecCatPutsThem)
+{
+    if (!HaveTool("srec_cat"))
+        GTEST_SKIP() << Missing("srec_cat");
+    constexpr std::uint32_t first = 0;
+    constexpr std::uint32_t size = 0x30000;
+    const ByteVector data = Random(48, 3);
+    const auto part = [&](std::size_t from, std::size_t n) {
+        return ByteVector(data.begin() + static_cast<std::ptrdiff_t>(from),
+                          data.begin() + static_cast<std::ptrdiff_t>(from + n));
+    };
+    const std::string files[] = {
+        // Segment records, a record running past FFFF in each, a start
+        // record between them.
+        IntelRecord(0, 2, {0x10, 0x00}) + IntelRecord(0xFFF0, 0, part(0, 32)) + IntelRecord(0x0040, 0, part(32, 8)) +
+            IntelRecord(0, 3, {0x10, 0x00, 0x00, 0x00}) + IntelRecord(0, 2, {0x20, 0x00}) +
+            IntelRecord(0xFFFC, 0, part(40, 8)) + ":00000001FF",
+        // No segment record: the start record alone makes the addresses
+        // segment addresses.
+        IntelRecord(0, 3, {0x00, 0x00, 0x12, 0x34}) + IntelRecord(0xFFF8, 0, part(0, 16)) + ":00000001FF",
+    };
+    for (const std::string& file : files) {
+        const std::string in = Write("generated.hex", file);
+        const std::string out = PathOf("tool.bin");
+        Run("srec_cat " + Quoted(in) + " -intel -fill 0xCC " + Hex(first) + " " + Hex(first + size) + " -o " +
+            Quoted(out) + " -binary");
+        const std::string expected = Read(out);
+        const ByteVector ours = LoadOurs(in, 2, first, size);
+        EXPECT_EQ(std::string(ours.begin(), ours.end()), expected) << file;
+    }
+    for (const ShownReport& report : Seen)
+        ADD_FAILURE() << "report " << report.ErrNo << ": " << report.Text.value_or("");
+}
 
 }  // namespace

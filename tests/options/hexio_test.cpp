@@ -7,7 +7,6 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
-#include <thread>
 
 #include "clexpt.h"
 #include "hextransfer.h"
@@ -240,9 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
                    kIgnoreAbort, 0, kUntouched},
         ReportCase{"TypeIgnored", hexIntelAuto, ":020000060000F8\r\n" + kGood + kEnd, resIgnore, 102, kWarn,
                    kIgnoreAbort, 1, {0xCC, 0xCC, 3, 4}},
-        ReportCase{"WidthIgnored", hexIntelAuto,
-                   ":020000040000FA\r\n:020000021000EC\r\n" + kGood + kEnd, resIgnore, 103, kWarn, kIgnoreAbort, 1,
-                   {0xCC, 0xCC, 3, 4}},
+        ReportCase{"WidthIgnored", hexIntel, ":020000021000EC\r\n" + kGood + kEnd, resIgnore, 103, kWarn,
+                   kIgnoreAbort, 1, {0xCC, 0xCC, 3, 4}},
+        // However long a stretch that is no record, it costs one report.
+        ReportCase{"GarbageIgnoredOnce", hexIntelAuto, std::string(100000, 'x') + "\r\n" + kGood + kEnd, resIgnore,
+                   101, kWarn, kIgnoreAbort, 1, {0xCC, 0xCC, 3, 4}},
+        ReportCase{"ZerosIgnoredOnce", hexMotorolaAuto, std::string(1 << 20, '\0') + "S107010001020304ED\r\nS9030000FC",
+                   resIgnore, 101, kWarn, kIgnoreAbort, 1, {1, 2, 3, 4}},
         ReportCase{"ChecksumIgnoredKeepsTheRecord", hexIntelAuto, ":020100000102FB\r\n" + kGood + kEnd, resIgnore,
                    104, kWarn, kIgnoreAbort, 1, {1, 2, 3, 4}},
         ReportCase{"ChecksumAborted", hexIntelAuto, ":020100000102FB\r\n" + kGood + kEnd, resAbort, 104, kWarn,
@@ -278,12 +281,12 @@ TEST_F(HexLoaderTest, ReadFailureOffersRetryAndEndsTheReading)
 {
     clHugeBuffer<unsigned char> buffer("buffer");
     Prepare(buffer, 0, 16);
-    // Every read of a folder fails; Retry cannot mend that, so the next
-    // transfer ends the reading.
+    // Every read of the start of the process's memory fails; Retry cannot
+    // mend that, so the next transfer ends the reading.
     Script->Answer(resRetry);
-    EXPECT_EQ(Load(Dir.string(), hexIntelAuto, buffer, 0, 15), 0);
+    EXPECT_EQ(Load("/proc/self/mem", hexIntelAuto, buffer, 0, 15), 0);
     Script->Answer(resAbort);
-    EXPECT_EQ(Load(Dir.string(), hexIntelAuto, buffer, 0, 15), -1);
+    EXPECT_EQ(Load("/proc/self/mem", hexIntelAuto, buffer, 0, 15), -1);
     ASSERT_EQ(Seen.size(), 2u);
     for (const ShownReport& report : Seen) {
         EXPECT_EQ(report.ErrNo, 107);
@@ -539,23 +542,19 @@ TEST_F(HexLoaderTest, AbortedLoadStillEndsTheGaugeFull)
     EXPECT_EQ(gauge.Steps.back(), std::make_pair(100, std::string("-")));
 }
 
-TEST_F(HexLoaderTest, FileOfUnknownSizeLoadsWithoutPercentages)
+TEST_F(HexLoaderTest, OnlyRegularFilesAreLoaded)
 {
-    // A pipe has no size. Many records without data come first.
-    std::string text;
-    for (int i = 0; i < 120; ++i)
-        text += "S00600004844521B\r\n";
-    text += "S107010001020304ED\r\nS9030000FC";
-    const std::string fifo = PathOf("pipe.s1");
+    // A pipe without a writer would hold the open for good, a device would
+    // be read without end, and a folder is no file: each is a file that
+    // does not open.
+    const std::string fifo = PathOf("pipe.hex");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << text; });
     clHugeBuffer<unsigned char> buffer("buffer");
     Prepare(buffer, 0x100, 4);
-    RecordingGauge gauge;
-    EXPECT_EQ(Load(fifo, hexMotorolaAuto, buffer, 0x100, 0x103, &gauge), 1);
-    writer.join();
-    EXPECT_EQ(Bytes(buffer, 0x100, 0x103), (ByteVector{1, 2, 3, 4}));
-    EXPECT_EQ(gauge.Steps, (std::vector<std::pair<int, std::string>>{{0, "-"}, {100, "-"}}));
+    for (const std::string& path : {fifo, std::string("/dev/zero"), Dir.string()})
+        EXPECT_EQ(Load(path, hexIntelAuto, buffer, 0x100, 0x103), -1) << path;
+    EXPECT_EQ(Bytes(buffer, 0x100, 0x103), kUntouched);
+    EXPECT_TRUE(Seen.empty());
 }
 
 TEST_F(HexLoaderTest, ClosedErrorManagerAnswersIgnore)

@@ -95,9 +95,28 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"RecordAfterACrossingRecord", hexIntelAuto,
                  ":020000040000FA\r\n:04FFFE0001020304F5\r\n:0100020033CA\r\n" + kEnd,
                  {{0xFFFE, 1}, {0xFFFF, 2}, {0x10000, 3}, {0x10001, 4}, {0x0002, 0x33}}, 0, hexIntel386},
-        ReadCase{"SegmentAfterPage", hexIntelAuto, ":020000040010EA\r\n:020000021000EC\r\n" + kEnd, {}, 103, hexIntel386},
+        // Both extension kinds in one file, each with its own meaning; the
+        // automatic format settles on the first.
+        ReadCase{"SegmentAfterPage", hexIntelAuto,
+                 ":020000040010EA\r\n:01001000AB44\r\n:020000021000EC\r\n:01001000AB44\r\n" + kEnd,
+                 {{0x100010, 0xAB}, {0x10010, 0xAB}}, 0, hexIntel386},
+        ReadCase{"PageInSegment", hexIntelExt, ":020000040010EA\r\n:01001000AB44\r\n" + kEnd, {{0x100010, 0xAB}}, 0,
+                 hexIntelExt},
         ReadCase{"SegmentInPlain", hexIntel, ":020000021000EC\r\n" + kEnd, {}, 103, hexIntel},
-        ReadCase{"PageInSegment", hexIntelExt, ":020000040010EA\r\n" + kEnd, {}, 103, hexIntelExt},
+        // Under a segment address a record that runs past offset FFFF stays
+        // in its segment, and so does the record after it.
+        ReadCase{"RecordKeepsToItsSegment", hexIntelAuto,
+                 ":020000021000EC\r\n:04FFFE0001020304F5\r\n:0100020033CA\r\n" + kEnd,
+                 {{0x1FFFE, 1}, {0x1FFFF, 2}, {0x10000, 3}, {0x10001, 4}, {0x10002, 0x33}}, 0, hexIntelExt},
+        ReadCase{"TopSegmentDoesNotWrapToZero", hexIntelAuto, ":02000002F0000C\r\n:04FFFE0001020304F5\r\n" + kEnd,
+                 {{0xFFFFE, 1}, {0xFFFFF, 2}, {0xF0000, 3}, {0xF0001, 4}}, 0, hexIntelExt},
+        // A segment start record puts a file without extension records
+        // under segment addresses; a linear one ends that again.
+        ReadCase{"SegmentStartRecord", hexIntelAuto, ":0400000300000000F9\r\n:04FFFE0001020304F5\r\n" + kEnd,
+                 {{0xFFFE, 1}, {0xFFFF, 2}, {0x0000, 3}, {0x0001, 4}}, 0, hexIntelAuto},
+        ReadCase{"LinearStartRecordAfterSegment", hexIntelAuto,
+                 ":020000021000EC\r\n:0400000500000000F7\r\n:04FFFE0001020304F5\r\n:0100020033CA\r\n" + kEnd,
+                 {{0x1FFFE, 1}, {0x1FFFF, 2}, {0x20000, 3}, {0x20001, 4}, {0x10002, 0x33}}, 0, hexIntelExt},
         ReadCase{"NoStart", hexIntelAuto, "X20100000102FA\r\n" + kEnd, {}, 101, hexIntelAuto},
         ReadCase{"UndefinedType", hexIntelAuto, ":020000060000F8\r\n" + kEnd, {}, 102, hexIntelAuto},
         ReadCase{"Checksum", hexIntelAuto, ":020100000102FB\r\n" + kEnd, {}, 104, hexIntelAuto},
@@ -111,8 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MotorolaS2", hexS2, "S206123456040554\r\nS804000000FB", {{0x123456, 4}, {0x123457, 5}}, 0, hexS2},
         ReadCase{"MotorolaS3LowerCaseDigits", hexMotorolaAuto, "S3061234567806df\nS70500000000FA", {{0x12345678, 6}}, 0, hexS3},
         ReadCase{"Markers", hexS1, "$$S1040010AA41\r\n$$S9030000FC", {{0x10, 0xAA}}, 0, hexS1},
-        ReadCase{"S2AfterS1", hexMotorolaAuto, "S1040010AA41\r\nS205000020BB1F\r\nS9030000FC", {}, 103,
-                 hexS1},
+        ReadCase{"S2AfterS1", hexMotorolaAuto, "S1040010AA41\r\nS205000020BB1F\r\nS804000000FB",
+                 {{0x10, 0xAA}, {0x20, 0xBB}}, 0, hexS1},
+        ReadCase{"S2InS1", hexS1, "S1040010AA41\r\nS205000020BB1F\r\nS9030000FC", {}, 103, hexS1},
         ReadCase{"EndOfOtherWidth", hexS2, "S206123456040554\r\nS9030000FC", {{0x123456, 4}}, 103, hexS2},
         ReadCase{"MotorolaS4", hexMotorolaAuto, "S4040010AA41\r\n", {}, 102, hexMotorolaAuto},
         ReadCase{"MotorolaLetterType", hexMotorolaAuto, "SA040010AA41\r\n", {}, 102, hexMotorolaAuto},
@@ -126,8 +146,9 @@ TEST_F(HexFilesTest, ReadFailureOfTheFileIsReported)
 {
     RecordingManager manager;
     clHexIntelStream stream(256, &manager);
-    // A folder opens as a file, and every read of it fails.
-    EXPECT_EQ(stream.Open(Dir.string().c_str(), hexIntelAuto, hexRead), 0);
+    // A regular file whose first read fails: the start of the process's
+    // memory is never mapped.
+    EXPECT_EQ(stream.Open("/proc/self/mem", hexIntelAuto, hexRead), 0);
     EXPECT_EQ(manager.Errors, std::vector<int>{107});
 }
 
