@@ -93,7 +93,8 @@ public:
     // Raw binary files. LoadBin takes file offset (first - the buffer's first
     // address) on into [first, last], as far as the file goes; SaveBin writes
     // [first, last] from offset 0 and replaces the file only once every byte
-    // is written. 1 done, 0 when the file cannot be read or written.
+    // is written. 1 done, 0 when the file cannot be read or written; only a
+    // regular file is read.
     virtual int LoadBin(const char* file, const clAdrs& first, const clAdrs& last);
     virtual int SaveBin(const char* file, const clAdrs& first, const clAdrs& last);
 

@@ -7,6 +7,7 @@
 #include "clbuffer.h"
 #include "clexpt.h"
 #include "clutil.h"
+#include "platform/file_reader.h"
 #include "platform/replace_file.h"
 
 const char* xalloc::what() const noexcept { return "no memory avaliable"; }
@@ -80,33 +81,41 @@ std::istream& clHugeBuffer<unsigned char>::Load(std::istream& stream)
 
 int clHugeBuffer<unsigned char>::LoadBin(const char* file, const clAdrs& first, const clAdrs& last)
 {
-    std::ifstream in(file ? file : "", std::ios::binary);
+    // Only a regular file opens, and without waiting: a pipe or a device
+    // answers as a file that does not open.
+    pl::FileReader in;
+    const bool opened = in.Open(file);
     if (last < first)
         VX_THROW(clXRange());
     if (!InWindow(first.GetLinear(), last.GetLinear()))
         VX_THROW(clXRange());
     if (!Block.HasMemory())
         VX_THROW(clXConstructor());
-    if (!in.is_open())
-        return 0;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (!in.good() || length < 0)
+    if (!opened)
         return 0;
 
+    const std::uint64_t length = in.Size();
     const std::uint64_t offset = first - StartAdrs;
-    if (offset > static_cast<std::uint64_t>(length))
+    if (offset > length)
         return 1;
-    const std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(length) - offset,
-                                                        std::uint64_t{last - first} + 1);
+    std::uint64_t left = std::min<std::uint64_t>(length - offset, std::uint64_t{last - first} + 1);
     pl::BlockLock lock(Block);
     if (!lock)
         VX_THROW(clXAlloc());
-    in.seekg(static_cast<std::streamoff>(offset));
-    in.read(reinterpret_cast<char*>(lock.Bytes() + Index(first)), static_cast<std::streamsize>(count));
-    // A file that ends early only ends the load; any other failure is one.
-    return in.good() || (in.eof() && !in.bad()) ? 1 : 0;
+    if (!in.Seek(offset))
+        return 0;
+    std::uint8_t* into = lock.Bytes() + Index(first);
+    // A file that ends early only ends the load; a failed read is a failure.
+    while (left > 0) {
+        const std::ptrdiff_t got = in.Read(into, static_cast<std::size_t>(left));
+        if (got < 0)
+            return 0;
+        if (got == 0)
+            break;
+        into += got;
+        left -= static_cast<std::uint64_t>(got);
+    }
+    return 1;
 }
 
 int clHugeBuffer<unsigned char>::SaveBin(const char* file, const clAdrs& first, const clAdrs& last)

@@ -278,6 +278,26 @@ TEST_F(BinaryFile, RangesAreCheckedBeforeTheFileIsTouched)
     EXPECT_THROW(empty.SaveBin(path.c_str(), clAdrs(0u), clAdrs(0u)), clExcptType<clXRange>);
 }
 
+TEST_F(BinaryFile, LoadTakesOnlyRegularFiles)
+{
+    // A pipe without a writer would hold the open for good, a device would
+    // never end: each answers as a file that cannot be read.
+    const std::string fifo = File("pipe.bin");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    clByteImage image("bin");
+    Dimension(image, 0x10, 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), Dir.string()}) {
+        // In a child that the alarm ends should the load wait or never end.
+        EXPECT_EXIT(
+            {
+                ::alarm(5);
+                std::exit(image.LoadBin(path.c_str(), clAdrs(0u), clAdrs(0xFu)) == 0 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << path;
+    }
+}
+
 // Saves 64 KB where no file may grow beyond 1 KB; 0 when the save said so.
 int SaveOnFullDisk(clByteImage& image, const std::string& path)
 {
