@@ -155,7 +155,8 @@ int clSwtch::SwtchEquLong(const clSwtchId& id, std::int32_t& value)
     constexpr long long lowest = std::numeric_limits<std::int32_t>::min();
     constexpr long long highest = std::numeric_limits<std::int32_t>::max();
     value = static_cast<std::int32_t>(number < lowest ? lowest : (number > highest ? highest : number));
-    return *end == '\0' ? 1 : 0;
+    // An empty value text is no number, although nothing in it is left over.
+    return *end == '\0' && end != text ? 1 : 0;
 }
 
 int clSwtch::SetPrefixStr(const std::string& prefix)

@@ -111,7 +111,8 @@ public:
     int SwtchEquStr(const clSwtchId& id, const char*& value);
     // As SwtchEquStr, then the value text read as a number in automatic base
     // (0x hexadecimal, leading 0 octal, else decimal), held to 32 bits. 1 only
-    // when the whole value text was read; absent: 0 and value unchanged.
+    // when the whole value text was read and it was not empty (an empty one
+    // gives 0 and the value 0); absent: 0 and value unchanged.
     int SwtchEquLong(const clSwtchId& id, std::int32_t& value);
 
     // 0 and no change for the empty text; else replaces the prefix characters.

@@ -167,7 +167,7 @@ TEST(CommSwitches, NumbersHave32BitSemantics)
         {"/FPGM:12ab", swFpgm, 0, 12},
         // No binary prefix: the number ends at the "b".
         {"/FPGM:0b101", swFpgm, 0, 0},
-        {"/FPGM:", swFpgm, 1, 0},
+        {"/FPGM:", swFpgm, 0, 0},  // an empty value is no number
         {"/VPP:1275", swVpp, 1, 1275},
         {"-rdbaud:57600", swRdBaud, 1, 57600},
         {"/SIMBAUD:4294976896", swSimBaud, 1, 2147483647},

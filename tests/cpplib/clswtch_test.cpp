@@ -59,7 +59,7 @@ TEST(Swtch, NumbersInAutomaticBaseHeldTo32Bits)
         {"/COMMTO:0x20", 32, 1},
         {"/commto:010", 8, 1},
         {"/COMMTO:12ab", 12, 0},
-        {"/COMMTO:", 0, 1},
+        {"/COMMTO:", 0, 0},  // an empty value is no number
         {"/COMMTO:  7", 7, 1},
         {"/COMMTO:7 ", 7, 0},
         {"/COMMTO:-5", -5, 1},
