@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -13,6 +14,15 @@ namespace pl {
 ReplaceFile::~ReplaceFile() { Discard(); }
 
 void ReplaceFile::OpenStream(const std::string& path) { File.open(path, std::ios::binary | std::ios::trunc); }
+
+bool ReplaceFile::OpenInPlace(const std::string& target)
+{
+    OpenStream(target);
+    if (!File.is_open())
+        return false;
+    Target = target;
+    return true;
+}
 
 bool ReplaceFile::Open(const std::string& name)
 {
@@ -29,13 +39,8 @@ bool ReplaceFile::Open(const std::string& name)
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && ::access(target.c_str(), W_OK) != 0)
         return false;
-    if (exists && !S_ISREG(st.st_mode)) {
-        OpenStream(target);
-        if (!File.is_open())
-            return false;
-        Target = target;
-        return true;
-    }
+    if (exists && !S_ISREG(st.st_mode))
+        return OpenInPlace(target);
 
     std::filesystem::path dir = std::filesystem::path(target).parent_path();
     if (dir.empty())
@@ -44,8 +49,13 @@ bool ReplaceFile::Open(const std::string& name)
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
     const int fd = ::mkstemp(tempName.data());
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        // A folder the user may not write still holds files the user may:
+        // such a file is written in place.
+        if (!exists || (errno != EACCES && errno != EPERM))
+            return false;
+        return OpenInPlace(target);
+    }
     // The replacement keeps the target's permissions; a new file gets the
     // usual ones for the user's file mask.
     mode_t mode = st.st_mode & 07777;

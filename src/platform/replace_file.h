@@ -2,10 +2,12 @@
 
 // An output file that replaces its target only once it is complete: the bytes
 // go to a temporary file beside the target, and Commit renames it over the
-// target. A target that exists but is no regular file (a device, a pipe) is
-// written in place, since renaming over it would replace the device itself;
-// through a symbolic link the file it names is replaced; a file the user may
-// not write is not replaced either.
+// target, which keeps its permission bits. A target that exists but is no
+// regular file (a device, a pipe) is written in place, since renaming over it
+// would replace the device itself; so is a file in a folder that refuses the
+// temporary file, when the user may write the file itself (a failure then
+// leaves it cut short). Through a symbolic link the file it names is
+// replaced; a file the user may not write is not replaced either.
 
 #include <fstream>
 #include <string>
@@ -32,6 +34,7 @@ public:
 
 private:
     void OpenStream(const std::string& path);
+    bool OpenInPlace(const std::string& target);
 
     std::ofstream File;
     std::string Target;
