@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "cpplib/vxexport.h"
+#include "vxexport.h"
 #include "platform/clock.h"
 #include "platform/serial_line.h"
 
