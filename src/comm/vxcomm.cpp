@@ -1,11 +1,12 @@
 #include "vxcomm.h"
 
 #include <charconv>
-#include <clocale>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 
@@ -28,20 +29,38 @@ bool FreqSet = false;
 // Number texts are read and written in the C locale whatever the process
 // locale says: Qt takes the user's locale, whose decimal comma would turn
 // "11.0592M" into 11 MHz.
-class CLocale {
-public:
-    CLocale() : Loc(newlocale(LC_ALL_MASK, "C", locale_t{})) {}
-    ~CLocale() { freelocale(Loc); }
-    locale_t Get() const { return Loc; }
 
-private:
-    locale_t Loc;
-};
+// The number at the start of the text as strtod reads it in the C locale:
+// leading white space, a sign, decimal digits or "0X" hexadecimal ones with
+// their exponent, INF and NAN; 0 when the text starts with no number.
+double ReadNumber(std::string_view text)
+{
+    std::size_t at = text.find_first_not_of(" \t\n\v\f\r");
+    if (at == std::string_view::npos)
+        return 0;
+    const bool negative = text[at] == '-';
+    if (text[at] == '+' || text[at] == '-')
+        ++at;
+    // One sign only: from_chars would take a second minus.
+    if (at == text.size() || text[at] == '-')
+        return 0;
+    auto format = std::chars_format::general;
+    if (text.size() - at > 2 && text[at] == '0' && (text[at + 1] == 'X' || text[at + 1] == 'x') &&
+        (std::isxdigit(static_cast<unsigned char>(text[at + 2])) || text[at + 2] == '.')) {
+        format = std::chars_format::hex;
+        at += 2;
+    }
+    // Wider than a double, so that a value beyond its range still becomes
+    // the infinity or 0 that strtod answers.
+    long double value = 0;
+    if (std::from_chars(text.data() + at, text.data() + text.size(), value, format).ec != std::errc{})
+        return 0;
+    return static_cast<double>(negative ? -value : value);
+}
 
 float ParseFrequency(const std::string& upper)
 {
-    static const CLocale c;
-    const float v = static_cast<float>(strtod_l(upper.c_str(), nullptr, c.Get()));
+    const float v = static_cast<float>(ReadNumber(upper));
     if (v == 0)
         return 0;
     if (upper.find('M') != std::string::npos)
