@@ -30,7 +30,8 @@ struct Images {
     {
         const auto bytes = RandomBytes();
         for (auto* image : {&a, &b}) {
-            image->SetParams(imageSize, clAdrs(0u));
+            // A window from 0 always fits the address space.
+            static_cast<void>(image->SetParams(imageSize, clAdrs(0u)));
             image->SetCode(first, last, bytes.data());
         }
     }

@@ -57,7 +57,8 @@ private:
         std::mt19937 random(1);
         for (auto& b : bytes)
             b = static_cast<unsigned char>(random());
-        Image.SetParams(kImageSize, clAdrs(0));
+        // The whole address space is free: the image always has its window.
+        static_cast<void>(Image.SetParams(kImageSize, clAdrs(0)));
         Image.SetCode(clAdrs(0), clAdrs(kImageSize - 1), bytes.data());
         std::ofstream(Path("image.bin"), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -74,14 +75,17 @@ void Load(benchmark::State& state, const char* name, HEX_FORMAT format)
     Files& files = Files::Get();
     const std::string path = files.Path(name);
     clHugeBuffer<unsigned char> buffer("loaded");
-    buffer.SetParams(kImageSize, clAdrs(0));
+    if (buffer.SetParams(kImageSize, clAdrs(0)) != 1) {
+        state.SkipWithError("no buffer for the image");
+        return;
+    }
     for (auto _ : state) {
         clHexLoader loader(nullptr, 0);
-        if (!loader.Open(path.c_str(), format, hexRead) || loader.Load(buffer, clAdrs(0), clAdrs(kImageSize - 1)) != 1) {
+        if (!loader.Open(path.c_str(), format, hexRead) || loader.Load(buffer, clAdrs(0), clAdrs(kImageSize - 1)) != 1 ||
+            loader.Close() != 1) {
             state.SkipWithError("the file did not load");
             break;
         }
-        loader.Close();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kImageSize);
 }

@@ -38,38 +38,38 @@ public:
     // stop bit, no flow control, DTR and RTS off, and purges it. When the
     // device cannot be opened (7) errno says why; when only the purge fails
     // (7) the key stays open and the caller closes it.
-    int PortOpen(std::uint32_t key, std::uint32_t portIdx, VXLineCode lineCode, std::uint32_t rxQueue,
+    [[nodiscard]] int PortOpen(std::uint32_t key, std::uint32_t portIdx, VXLineCode lineCode, std::uint32_t rxQueue,
                  std::uint32_t txQueue);
     // A key that is not open answers 0.
-    int PortClose(std::uint32_t key);
+    [[nodiscard]] int PortClose(std::uint32_t key);
     // Up to count bytes within the driver time-out; the count moved, or -1
     // for a key that is not open. Nothing moves while the time-out is 0. A
     // write returns once the bytes have left the line or the time-out is up.
-    int PortRead(std::uint32_t key, std::uint32_t count, std::uint8_t* buffer);
-    int PortWrite(std::uint32_t key, std::uint32_t count, const std::uint8_t* buffer);
+    [[nodiscard]] int PortRead(std::uint32_t key, std::uint32_t count, std::uint8_t* buffer);
+    [[nodiscard]] int PortWrite(std::uint32_t key, std::uint32_t count, const std::uint8_t* buffer);
     // The driver time-out, for every port and both directions, becomes
     // ticks of 1/18 s (truncated to whole milliseconds).
-    int PortSetTimeout(std::uint32_t key, std::uint32_t ticks);
+    [[nodiscard]] int PortSetTimeout(std::uint32_t key, std::uint32_t ticks);
     // Parity and stop bits are the Win32 codes; handshake 4 switches
     // XON/XOFF on output off, 5 on, 16 and above leave it as it is.
-    int PortSetLine(std::uint32_t key, std::uint32_t baud, std::uint8_t parity, std::uint8_t dataBits,
+    [[nodiscard]] int PortSetLine(std::uint32_t key, std::uint32_t baud, std::uint8_t parity, std::uint8_t dataBits,
                     std::uint8_t stopBits, std::uint16_t handshake);
-    int PortSetFlowChars(std::uint32_t key, std::uint8_t xoff, std::uint8_t xon);
-    int PortPurgeInput(std::uint32_t key);
-    int PortPurgeOutput(std::uint32_t key);
-    int PortInQueue(std::uint32_t key);
-    int PortOutQueue(std::uint32_t key);
-    int PortInEmpty(std::uint32_t key);
-    int PortOutEmpty(std::uint32_t key);
+    [[nodiscard]] int PortSetFlowChars(std::uint32_t key, std::uint8_t xoff, std::uint8_t xon);
+    [[nodiscard]] int PortPurgeInput(std::uint32_t key);
+    [[nodiscard]] int PortPurgeOutput(std::uint32_t key);
+    [[nodiscard]] int PortInQueue(std::uint32_t key);
+    [[nodiscard]] int PortOutQueue(std::uint32_t key);
+    [[nodiscard]] int PortInEmpty(std::uint32_t key);
+    [[nodiscard]] int PortOutEmpty(std::uint32_t key);
     // 1 when everything written has left and nothing holds output back.
-    int PortOutputDone(std::uint32_t key);
+    [[nodiscard]] int PortOutputDone(std::uint32_t key);
     // The line errors (LineError flags) that arose since the last call; the
     // queries above never take them.
-    int PortLineErrors(std::uint32_t key);
-    int PortIsFree(std::uint32_t key);
-    int PortWait(std::uint32_t key, std::uint32_t ms);
-    int PortSetBaud(std::uint32_t key, std::uint32_t baud);
-    int PortGetBaud(std::uint32_t key);
+    [[nodiscard]] int PortLineErrors(std::uint32_t key);
+    [[nodiscard]] int PortIsFree(std::uint32_t key);
+    [[nodiscard]] int PortWait(std::uint32_t key, std::uint32_t ms);
+    [[nodiscard]] int PortSetBaud(std::uint32_t key, std::uint32_t baud);
+    [[nodiscard]] int PortGetBaud(std::uint32_t key);
 
     const VXPortTable& Table() const { return Table_; }
 
@@ -84,24 +84,24 @@ private:
 VX_EXPORT VXPortDriver& PortDriver();
 
 // The driver functions of the communication library, on PortDriver().
-VX_EXPORT int PortOpen(std::uint32_t key, std::uint32_t portIdx, VXLineCode lineCode, std::uint32_t rxQueue,
+[[nodiscard]] VX_EXPORT int PortOpen(std::uint32_t key, std::uint32_t portIdx, VXLineCode lineCode, std::uint32_t rxQueue,
                        std::uint32_t txQueue);
-VX_EXPORT int PortClose(std::uint32_t key);
-VX_EXPORT int PortRead(std::uint32_t key, std::uint32_t count, std::uint8_t* buffer);
-VX_EXPORT int PortWrite(std::uint32_t key, std::uint32_t count, const std::uint8_t* buffer);
-VX_EXPORT int PortSetTimeout(std::uint32_t key, std::uint32_t ticks);
-VX_EXPORT int PortSetLine(std::uint32_t key, std::uint32_t baud, std::uint8_t parity, std::uint8_t dataBits,
+[[nodiscard]] VX_EXPORT int PortClose(std::uint32_t key);
+[[nodiscard]] VX_EXPORT int PortRead(std::uint32_t key, std::uint32_t count, std::uint8_t* buffer);
+[[nodiscard]] VX_EXPORT int PortWrite(std::uint32_t key, std::uint32_t count, const std::uint8_t* buffer);
+[[nodiscard]] VX_EXPORT int PortSetTimeout(std::uint32_t key, std::uint32_t ticks);
+[[nodiscard]] VX_EXPORT int PortSetLine(std::uint32_t key, std::uint32_t baud, std::uint8_t parity, std::uint8_t dataBits,
                           std::uint8_t stopBits, std::uint16_t handshake);
-VX_EXPORT int PortSetFlowChars(std::uint32_t key, std::uint8_t xoff, std::uint8_t xon);
-VX_EXPORT int PortPurgeInput(std::uint32_t key);
-VX_EXPORT int PortPurgeOutput(std::uint32_t key);
-VX_EXPORT int PortInQueue(std::uint32_t key);
-VX_EXPORT int PortOutQueue(std::uint32_t key);
-VX_EXPORT int PortInEmpty(std::uint32_t key);
-VX_EXPORT int PortOutEmpty(std::uint32_t key);
-VX_EXPORT int PortOutputDone(std::uint32_t key);
-VX_EXPORT int PortLineErrors(std::uint32_t key);
-VX_EXPORT int PortIsFree(std::uint32_t key);
-VX_EXPORT int PortWait(std::uint32_t key, std::uint32_t ms);
-VX_EXPORT int PortSetBaud(std::uint32_t key, std::uint32_t baud);
-VX_EXPORT int PortGetBaud(std::uint32_t key);
+[[nodiscard]] VX_EXPORT int PortSetFlowChars(std::uint32_t key, std::uint8_t xoff, std::uint8_t xon);
+[[nodiscard]] VX_EXPORT int PortPurgeInput(std::uint32_t key);
+[[nodiscard]] VX_EXPORT int PortPurgeOutput(std::uint32_t key);
+[[nodiscard]] VX_EXPORT int PortInQueue(std::uint32_t key);
+[[nodiscard]] VX_EXPORT int PortOutQueue(std::uint32_t key);
+[[nodiscard]] VX_EXPORT int PortInEmpty(std::uint32_t key);
+[[nodiscard]] VX_EXPORT int PortOutEmpty(std::uint32_t key);
+[[nodiscard]] VX_EXPORT int PortOutputDone(std::uint32_t key);
+[[nodiscard]] VX_EXPORT int PortLineErrors(std::uint32_t key);
+[[nodiscard]] VX_EXPORT int PortIsFree(std::uint32_t key);
+[[nodiscard]] VX_EXPORT int PortWait(std::uint32_t key, std::uint32_t ms);
+[[nodiscard]] VX_EXPORT int PortSetBaud(std::uint32_t key, std::uint32_t baud);
+[[nodiscard]] VX_EXPORT int PortGetBaud(std::uint32_t key);

@@ -88,15 +88,15 @@ public:
     // address and size keep it; the same first address keeps the bytes that
     // fit. clXAlloc when the memory cannot be had, with the image unchanged.
     // With auto-fill on the whole window is then filled through Fill.
-    virtual int SetParams(std::uint32_t size, const clAdrs& first);
+    [[nodiscard]] virtual int SetParams(std::uint32_t size, const clAdrs& first);
 
     // Raw binary files. LoadBin takes file offset (first - the buffer's first
     // address) on into [first, last], as far as the file goes; SaveBin writes
     // [first, last] from offset 0 and replaces the file only once every byte
     // is written. 1 done, 0 when the file cannot be read or written; only a
     // regular file is read.
-    virtual int LoadBin(const char* file, const clAdrs& first, const clAdrs& last);
-    virtual int SaveBin(const char* file, const clAdrs& first, const clAdrs& last);
+    [[nodiscard]] virtual int LoadBin(const char* file, const clAdrs& first, const clAdrs& last);
+    [[nodiscard]] virtual int SaveBin(const char* file, const clAdrs& first, const clAdrs& last);
 
     // A non-zero switch also stores the value; a zero switch keeps the old one.
     virtual void SetAutoFill(unsigned char value, int on);

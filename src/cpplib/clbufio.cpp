@@ -14,7 +14,8 @@ const char* xalloc::what() const noexcept { return "no memory avaliable"; }
 
 void clHugeBuffer<unsigned char>::FailLoad(const clAdrs& first)
 {
-    SetParams(0, first);
+    // Emptying a buffer cannot fail.
+    static_cast<void>(SetParams(0, first));
     VX_THROW(clXIO());
 }
 

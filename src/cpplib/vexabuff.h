@@ -25,7 +25,7 @@ public:
     void SetCode(const clAdrs& first, const clAdrs& last, const unsigned char* data) override;
     void Fill(const clAdrs& first, const clAdrs& last, const unsigned char& value) override;
     std::istream& Load(std::istream& stream) override;
-    int LoadBin(const char* file, const clAdrs& first, const clAdrs& last) override;
+    [[nodiscard]] int LoadBin(const char* file, const clAdrs& first, const clAdrs& last) override;
     void SetCmdAddresses(const clAdrs& first, const clAdrs& last) override;
 
     // Stores bytes read from the programmer: nothing is handed back.

@@ -18,7 +18,7 @@ public:
     // Dimensions the image and sets the command range to the whole buffer
     // (first..first for size 0). When the image refuses the size or cannot
     // get the memory, the command range stays as it was.
-    int SetParams(std::uint32_t size, const clAdrs& first) override;
+    [[nodiscard]] int SetParams(std::uint32_t size, const clAdrs& first) override;
 
     // clXConstructor without memory, clXRange when first lies below the
     // buffer or last beyond it; the order of the two is not tested.

@@ -97,7 +97,9 @@ clHexIO::~clHexIO() = default;
 
 int clHexIO::Open(const char* name, int format, int mode)
 {
-    Close();
+    // A stream still open is ended first; whether a file it was writing was
+    // completed is for the one who opened it, who should have closed it.
+    static_cast<void>(Close());
     if (format >= hexS1 && format <= hexMotorolaAuto)
         Stream = std::make_unique<clHexMotorolaStream>(QueueSize, this);
     else if (format >= hexIntel386 && format <= hexIntelAuto)
@@ -116,7 +118,8 @@ int clHexIO::Open(const char* name, int format, int mode)
             FileSize = size;
     }
     if (!Stream->Open(name, static_cast<HEX_FORMAT>(format), static_cast<HEX_MODE>(mode))) {
-        Close();
+        // Nothing was opened, so nothing can fail to be completed.
+        static_cast<void>(Close());
         return 0;
     }
     return 1;

@@ -57,23 +57,23 @@ public:
     // Ends the stream; a written file gets its end record and is put in place
     // of its target. 1, or 0 when a written file could not be completed (the
     // target is then as it was). Nothing to do without a stream.
-    int Close();
+    [[nodiscard]] int Close();
     HEX_MODE GetMode() const;
     clAdrs GetAddress() const;
     void SetRecordWidth(std::uint16_t width) { RecordWidth = width == 0 ? 16 : width; }
 
     // One byte: 0 when the transfer answered hexAbort, else 1.
-    int ReadByte(unsigned char& b);
-    int WriteByte(unsigned char& b);
+    [[nodiscard]] int ReadByte(unsigned char& b);
+    [[nodiscard]] int WriteByte(unsigned char& b);
     // The queued bytes, at most a blockful.
-    int ReadBlock(clHexBlk& block);
+    [[nodiscard]] int ReadBlock(clHexBlk& block);
     // Bytes of consecutive addresses, at most max (0: a blockful).
-    int ReadContiguousBlock(clHexBlk& block, std::uint16_t max);
-    int SkipBytes(std::uint32_t n);
-    int SkipContiguousBytes(std::uint16_t n);
-    int SkipTo(const clAdrs& address);
+    [[nodiscard]] int ReadContiguousBlock(clHexBlk& block, std::uint16_t max);
+    [[nodiscard]] int SkipBytes(std::uint32_t n);
+    [[nodiscard]] int SkipContiguousBytes(std::uint16_t n);
+    [[nodiscard]] int SkipTo(const clAdrs& address);
     // The first n bytes of the block (0: all) at the block's address.
-    int WriteBlock(const clHexBlk& block, std::uint16_t n);
+    [[nodiscard]] int WriteBlock(const clHexBlk& block, std::uint16_t n);
 
 protected:
     clHexStream* GetStream() const { return Stream.get(); }
@@ -102,10 +102,10 @@ public:
 
     // Reads the whole open file into the buffer, inside [first, last]: 1
     // normally, 0 when aborted.
-    virtual int Load(clHugeBuffer<unsigned char>& buffer, clAdrs first, clAdrs last);
+    [[nodiscard]] virtual int Load(clHugeBuffer<unsigned char>& buffer, clAdrs first, clAdrs last);
     // Writes [first, last], clamped to the buffer, to the open file: 1, or 0
     // when aborted, refused or failed.
-    virtual int Save(clHugeBuffer<unsigned char>& buffer, clAdrs first, clAdrs last);
+    [[nodiscard]] virtual int Save(clHugeBuffer<unsigned char>& buffer, clAdrs first, clAdrs last);
 
 private:
     clProgressInterface* Gauge;

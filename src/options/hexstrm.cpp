@@ -41,8 +41,10 @@ void clHexStream::ResetState()
 
 int clHexStream::Open(const char* name, HEX_FORMAT format, HEX_MODE mode)
 {
+    // Whether a file the stream was writing was completed is for the one
+    // who opened it, who should have closed it.
     if (OpenFlag)
-        Close();
+        static_cast<void>(Close());
     if (name == nullptr || !IsOwnFormat(format) || (mode != hexRead && mode != hexWrite))
         return 0;
     if (mode == hexRead) {

@@ -72,7 +72,7 @@ public:
     // Ends the stream; a written file is completed and put in place. 1, or 0
     // when a written file could not be completed (the target is then as it
     // was before the stream was opened).
-    virtual int Close() = 0;
+    [[nodiscard]] virtual int Close() = 0;
     virtual std::string GetFileName() const = 0;
     virtual void SetFail() = 0;
     virtual HEX_STATUS SetAddress(const clAdrs& adrs) = 0;
@@ -98,7 +98,7 @@ public:
 
     HEX_MODE GetMode() const override { return Mode; }
     int Rewind() override;
-    int Close() override;
+    [[nodiscard]] int Close() override;
     std::string GetFileName() const override { return FileName; }
     void SetFail() override { FailFlag = 1; }
     std::uint16_t GetQueuedCount() const override { return Queue.GetCount(); }

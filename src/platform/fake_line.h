@@ -43,8 +43,8 @@ public:
     int OutQueue() override;
     bool OutputDone() override;
     void Drain() override {}
-    int Read(std::span<std::uint8_t> into) override;
-    int Write(std::span<const std::uint8_t> from) override;
+    [[nodiscard]] int Read(std::span<std::uint8_t> into) override;
+    [[nodiscard]] int Write(std::span<const std::uint8_t> from) override;
     void WaitInput(std::uint32_t ms) override;
     void WaitOutput(std::uint32_t ms) override;
     bool Purge(Queue which) override;

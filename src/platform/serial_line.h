@@ -71,8 +71,8 @@ public:
     virtual void Drain() = 0;
 
     // Never wait: the bytes moved, 0 when none could move, -1 on failure.
-    virtual int Read(std::span<std::uint8_t> into) = 0;
-    virtual int Write(std::span<const std::uint8_t> from) = 0;
+    [[nodiscard]] virtual int Read(std::span<std::uint8_t> into) = 0;
+    [[nodiscard]] virtual int Write(std::span<const std::uint8_t> from) = 0;
 
     // Wait at most ms for input to arrive or for room to write. A line that
     // has failed or hung up lets at most 1 ms pass, so a caller that loops

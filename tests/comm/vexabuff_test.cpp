@@ -155,7 +155,7 @@ TEST_F(WriteThrough, RangeIsPutBackWhenTheHandOnFails)
     MockProtocol& hw = ConnectMock();
     buf.SetComm(comm.get());
     EXPECT_CALL(hw, Write(_)).WillOnce([](auto&) { Raise<clXAbort>(); });
-    EXPECT_THROW(buf.LoadBin("whatever.bin", clAdrs(0u), clAdrs(0x1Fu)), clExcptType<clXAbort>);
+    EXPECT_THROW(static_cast<void>(buf.LoadBin("whatever.bin", clAdrs(0u), clAdrs(0x1Fu))), clExcptType<clXAbort>);
     ExpectRangeUnchanged();
     EXPECT_EQ(GetCommGlobalText(), nullptr);
 

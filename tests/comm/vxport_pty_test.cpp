@@ -29,7 +29,7 @@ protected:
         setenv("VEXA_COM4", Pty.SlavePath().c_str(), 1);
         ASSERT_EQ(PortOpen(0, kCom4, kCode, 2048, 2304), portOk) << std::strerror(errno);
         // Long enough for any loaded machine; reads return as soon as all came.
-        PortSetTimeout(0, 99);
+        ASSERT_EQ(PortSetTimeout(0, 99), portOk);
     }
     void TearDown() override { EXPECT_EQ(PortClose(0), portOk); }
 
@@ -75,12 +75,12 @@ TEST_F(PortDriverPtyTest, XoffStallsWritesAndXonResumesThem)
     Pty.Send(std::vector<std::uint8_t>{0x20, 'A'});
     EXPECT_EQ(Read(1), std::vector<std::uint8_t>{'A'});
     const std::uint8_t data[] = {'x', 0x55, 'z'};
-    PortSetTimeout(0, 2);
+    ASSERT_EQ(PortSetTimeout(0, 2), portOk);
     EXPECT_EQ(PortWrite(0, 3, data), 0);
     EXPECT_TRUE(Pty.Receive(1, 20).empty());
 
     Pty.Send(std::vector<std::uint8_t>{0x10, 'B'});
-    PortSetTimeout(0, 99);
+    ASSERT_EQ(PortSetTimeout(0, 99), portOk);
     EXPECT_EQ(Read(1), std::vector<std::uint8_t>{'B'});
     EXPECT_EQ(PortWrite(0, 3, data), 3);
     EXPECT_EQ(Pty.Receive(3), std::vector<std::uint8_t>(data, data + 3));

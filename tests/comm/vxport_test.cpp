@@ -127,7 +127,7 @@ TEST_F(PortDriverTest, TheTimeoutIsTicksOfAnEighteenthOfASecond)
 TEST_F(PortDriverTest, ReadTakesWhatArrivesAndReturnsOnceAllHaveCome)
 {
     ASSERT_EQ(Open(0), portOk);
-    Driver.PortSetTimeout(0, 10);
+    ASSERT_EQ(Driver.PortSetTimeout(0, 10), portOk);
     const std::uint8_t first[] = {0x11, 0x13};
     const std::uint8_t later[] = {0x03, 0x0D, 0x0A, 0x1A, 0xFF};
     Line->Arrive(first);
@@ -150,7 +150,7 @@ TEST_F(PortDriverTest, ReadTakesWhatArrivesAndReturnsOnceAllHaveCome)
 TEST_F(PortDriverTest, ReadWithAFailingQueueCountReadsNothing)
 {
     ASSERT_EQ(Open(0), portOk);
-    Driver.PortSetTimeout(0, 2);
+    ASSERT_EQ(Driver.PortSetTimeout(0, 2), portOk);
     const std::uint8_t bytes[] = {1, 2, 3};
     Line->Arrive(bytes);
     Line->Fail(FakeLine::Op::Query);
@@ -163,7 +163,7 @@ TEST_F(PortDriverTest, ReadWithAFailingQueueCountReadsNothing)
 TEST_F(PortDriverTest, WriteIsLimitedByTheRoomInTheTransmitQueue)
 {
     ASSERT_EQ(Open(0, 16), portOk);
-    Driver.PortSetTimeout(0, 2);
+    ASSERT_EQ(Driver.PortSetTimeout(0, 2), portOk);
     const std::uint8_t data[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
     Line->SetOutQueue(16);  // no room at all
@@ -186,7 +186,7 @@ TEST_F(PortDriverTest, WriteIsLimitedByTheRoomInTheTransmitQueue)
 TEST_F(PortDriverTest, WriteStallsWhileTheFarSideHoldsOutputAndGoesOnWhenReleased)
 {
     ASSERT_EQ(Open(0), portOk);
-    Driver.PortSetTimeout(0, 19);
+    ASSERT_EQ(Driver.PortSetTimeout(0, 19), portOk);
     const std::uint8_t data[] = {0x55, 0x20, 0x10};
     Line->Hold(true);
     Line->onWait = [&] {
@@ -202,7 +202,7 @@ TEST_F(PortDriverTest, DeadlinesHoldAcrossTheWrapOfA32BitTickCount)
 {
     Clock.Set(0xFFFF'FF00);
     ASSERT_EQ(Open(0), portOk);
-    Driver.PortSetTimeout(0, 10);
+    ASSERT_EQ(Driver.PortSetTimeout(0, 10), portOk);
     Restart();
     EXPECT_EQ(Driver.PortRead(0, 1, Buf), 0);
     EXPECT_EQ(Elapsed(), 555u);
@@ -285,7 +285,7 @@ TEST_F(PortDriverTest, FlowCharactersBaudRateAndTheirFailures)
 TEST_F(PortDriverTest, LineErrorsWaitForPortLineErrorsWhateverIsAskedBefore)
 {
     ASSERT_EQ(Open(0), portOk);
-    Driver.PortSetTimeout(0, 10);
+    ASSERT_EQ(Driver.PortSetTimeout(0, 10), portOk);
     const std::uint8_t reply[] = {0x0D, 0x55};
     Line->Arrive(reply);
     Line->AddErrors(pl::LineError::Frame);

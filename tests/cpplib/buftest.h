@@ -2,6 +2,8 @@
 
 // Helpers of the byte image tests.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +19,7 @@ using clByteImage = clHugeBuffer<unsigned char>;
 // An image of size bytes at first holding 0, 1, 2, ...
 inline void Dimension(clByteImage& image, std::uint32_t size, std::uint32_t first)
 {
-    image.SetParams(size, clAdrs(first));
+    ASSERT_EQ(image.SetParams(size, clAdrs(first)), 1);
     std::vector<unsigned char> bytes(size);
     for (std::uint32_t i = 0; i < size; ++i)
         bytes[i] = static_cast<unsigned char>(i);

@@ -33,7 +33,7 @@ std::vector<unsigned char> Bytes(std::initializer_list<int> list) { return {list
 std::uint32_t CrcOf(const std::vector<unsigned char>& data)
 {
     clByteImage image("crc");
-    image.SetParams(static_cast<std::uint32_t>(data.size()), clAdrs(0x1000u));
+    EXPECT_EQ(image.SetParams(static_cast<std::uint32_t>(data.size()), clAdrs(0x1000u)), 1);
     image.SetCode(clAdrs(0x1000u), clAdrs(0x1000u) + static_cast<std::uint32_t>(data.size() - 1), data.data());
     return image.CalcCRC32(clAdrs(0x1000u), clAdrs(0x1000u) + static_cast<std::uint32_t>(data.size() - 1));
 }
@@ -68,7 +68,7 @@ TEST(ByteImage, SignatureAndSumMatchThePlainFormulasOverAnySpan)
     for (auto& b : data)
         b = static_cast<unsigned char>(random());
     clByteImage image("random");
-    image.SetParams(static_cast<std::uint32_t>(data.size()), clAdrs(0x200u));
+    ASSERT_EQ(image.SetParams(static_cast<std::uint32_t>(data.size()), clAdrs(0x200u)), 1);
     image.SetCode(clAdrs(0x200u), clAdrs(0x200u + 4999u), data.data());
     for (std::uint32_t from : {0u, 1u, 7u, 13u}) {
         for (std::uint32_t len : {1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u, 4095u, 4096u, 4097u, 4900u}) {
@@ -87,10 +87,10 @@ TEST(ByteImage, SignatureAndSumMatchThePlainFormulasOverAnySpan)
 TEST(ByteImage, ChecksumWrapsAt16Bits)
 {
     clByteImage image("sum");
-    image.SetParams(300, clAdrs(0u));
+    ASSERT_EQ(image.SetParams(300, clAdrs(0u)), 1);
     image.Fill(clAdrs(0u), clAdrs(299u), 0xFF);
     EXPECT_EQ(image.ChkSum(clAdrs(0u), clAdrs(299u)), 0x2AD4);
-    image.SetParams(3 * 4096 + 5, clAdrs(0u));
+    ASSERT_EQ(image.SetParams(3 * 4096 + 5, clAdrs(0u)), 1);
     image.Fill(clAdrs(0u), clAdrs(3u * 4096 + 4), 0xFF);
     EXPECT_EQ(image.ChkSum(clAdrs(0u), clAdrs(3u * 4096 + 4)), static_cast<std::uint16_t>((3 * 4096 + 5) * 255));
 }
@@ -283,7 +283,7 @@ TEST(ByteImage, SingleBytesAndText)
     EXPECT_STREQ(image.GetName(), "");
     image.SetName("Code");
     EXPECT_STREQ(image.GetName(), "Code");
-    image.SetParams(6, clAdrs(0x10u));
+    ASSERT_EQ(image.SetParams(6, clAdrs(0x10u)), 1);
     const char text[] = "AB\0CD";
     image.SetCode(clAdrs(0x10u), clAdrs(0x15u), reinterpret_cast<const unsigned char*>(text));
     EXPECT_EQ(image.GetText(clAdrs(0x10u)), "AB");
@@ -387,10 +387,10 @@ TEST(ByteImage, FailedAllocationLeavesTheImageAsItWas)
     const auto bytes = Contents(image);
     pl::MovableBlock& block = clHugeBufferTestAccess::Block(image);
     block.FailNextAllocation();
-    EXPECT_THROW(image.SetParams(0x40, clAdrs(0x200u)), clExcptType<clXAlloc>);
+    EXPECT_THROW(static_cast<void>(image.SetParams(0x40, clAdrs(0x200u))), clExcptType<clXAlloc>);
     // Above the largest buffer nothing is tried, at the same or a new address.
-    EXPECT_THROW(image.SetParams(clByteImage::maxSize + 1, clAdrs(0x100u)), clExcptType<clXAlloc>);
-    EXPECT_THROW(image.SetParams(0x80000000u, clAdrs(0u)), clExcptType<clXAlloc>);
+    EXPECT_THROW(static_cast<void>(image.SetParams(clByteImage::maxSize + 1, clAdrs(0x100u))), clExcptType<clXAlloc>);
+    EXPECT_THROW(static_cast<void>(image.SetParams(0x80000000u, clAdrs(0u))), clExcptType<clXAlloc>);
     EXPECT_EQ(image.GetSize(), 0x20u);
     EXPECT_EQ(image.GetStartAdrs().GetLinear(), 0x100u);
     EXPECT_EQ(Contents(image), bytes);
@@ -427,7 +427,7 @@ TEST(ByteImageDeathTest, ResizingALockedBlockIsAContractBreach)
     EXPECT_DEATH(
         {
             clHugeBufferTestAccess::Block(image).Lock();
-            image.SetParams(8, clAdrs(0u));
+            ASSERT_EQ(image.SetParams(8, clAdrs(0u)), 1);
         },
         "Assertion failed: !Block.IsLocked()");
 }

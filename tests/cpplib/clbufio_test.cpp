@@ -44,7 +44,7 @@ std::string Value(std::uint32_t size, std::uint32_t first, const std::string& by
 TEST(BufferStream, ValueIsSizeAddressAndBytes)
 {
     clByteImage image("value");
-    image.SetParams(3, clAdrs(0x100u));
+    ASSERT_EQ(image.SetParams(3, clAdrs(0x100u)), 1);
     const unsigned char bytes[] = {0x11, 0x22, 0x33};
     image.SetCode(clAdrs(0x100u), clAdrs(0x102u), bytes);
     EXPECT_EQ(SavedValue(image), std::string("\x03\x00\x00\x00"
@@ -214,7 +214,7 @@ TEST_F(BinaryFile, LoadTakesTheFileOffsetOfTheRange)
     const std::string path = File("data.bin");
     Write(path, Pattern(0x100, 0x40));
     clByteImage image("bin");
-    image.SetParams(0x200, clAdrs(0u));
+    ASSERT_EQ(image.SetParams(0x200, clAdrs(0u)), 1);
     image.Fill(clAdrs(0u), clAdrs(0x1FFu), 0xEE);
     EXPECT_EQ(image.LoadBin(path.c_str(), clAdrs(0u), clAdrs(0x1FFu)), 1);
     auto bytes = Contents(image);
@@ -263,19 +263,19 @@ TEST_F(BinaryFile, RangesAreCheckedBeforeTheFileIsTouched)
     EXPECT_EQ(image.SaveBin(path.c_str(), clAdrs(0x100u), clAdrs(0x1FFu)), 1);
     EXPECT_EQ(image.LoadBin(path.c_str(), clAdrs(0x100u), clAdrs(0x1FFu)), 1);
     Write(path, Pattern(4, 1));
-    EXPECT_THROW(image.SaveBin(path.c_str(), clAdrs(0x100u), clAdrs(0x200u)), clExcptType<clXRange>);
-    EXPECT_THROW(image.SaveBin(path.c_str(), clAdrs(0xFFu), clAdrs(0x100u)), clExcptType<clXRange>);
-    EXPECT_THROW(image.SaveBin(path.c_str(), clAdrs(0x110u), clAdrs(0x10Fu)), clExcptType<clXRange>);
-    EXPECT_THROW(image.LoadBin(path.c_str(), clAdrs(0x100u), clAdrs(0x200u)), clExcptType<clXRange>);
+    EXPECT_THROW(static_cast<void>(image.SaveBin(path.c_str(), clAdrs(0x100u), clAdrs(0x200u))), clExcptType<clXRange>);
+    EXPECT_THROW(static_cast<void>(image.SaveBin(path.c_str(), clAdrs(0xFFu), clAdrs(0x100u))), clExcptType<clXRange>);
+    EXPECT_THROW(static_cast<void>(image.SaveBin(path.c_str(), clAdrs(0x110u), clAdrs(0x10Fu))), clExcptType<clXRange>);
+    EXPECT_THROW(static_cast<void>(image.LoadBin(path.c_str(), clAdrs(0x100u), clAdrs(0x200u))), clExcptType<clXRange>);
     EXPECT_EQ(Read(path), Pattern(4, 1));
     // A missing file: the range is checked first, then the answer is 0.
     const std::string missing = File("missing.bin");
-    EXPECT_THROW(image.LoadBin(missing.c_str(), clAdrs(0x110u), clAdrs(0x10Fu)), clExcptType<clXRange>);
+    EXPECT_THROW(static_cast<void>(image.LoadBin(missing.c_str(), clAdrs(0x110u), clAdrs(0x10Fu))), clExcptType<clXRange>);
     EXPECT_EQ(image.LoadBin(missing.c_str(), clAdrs(0x100u), clAdrs(0x1FFu)), 0);
     EXPECT_EQ(image.LoadBin(nullptr, clAdrs(0x100u), clAdrs(0x1FFu)), 0);
     // An image without memory has an empty window.
     clByteImage empty("empty");
-    EXPECT_THROW(empty.SaveBin(path.c_str(), clAdrs(0u), clAdrs(0u)), clExcptType<clXRange>);
+    EXPECT_THROW(static_cast<void>(empty.SaveBin(path.c_str(), clAdrs(0u), clAdrs(0u))), clExcptType<clXRange>);
 }
 
 TEST_F(BinaryFile, LoadTakesOnlyRegularFiles)

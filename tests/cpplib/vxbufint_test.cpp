@@ -40,11 +40,11 @@ TEST(DeviceBuffer, DimensioningSetsTheWholeRange)
 TEST(DeviceBuffer, CommandRangeStaysInsideTheBuffer)
 {
     clVXHugeBufIntr buf("Code");
-    buf.SetParams(0x200, clAdrs(0u));
+    ASSERT_EQ(buf.SetParams(0x200, clAdrs(0u)), 1);
     EXPECT_NO_THROW(buf.SetCmdAddresses(clAdrs(0u), clAdrs(0x1FFu)));
     EXPECT_THROW(buf.SetCmdAddresses(clAdrs(0u), clAdrs(0x200u)), clExcptType<clXRange>);
     ExpectRange(buf, 0, 0x1FF);
-    buf.SetParams(0x20, clAdrs(0x100u));
+    ASSERT_EQ(buf.SetParams(0x20, clAdrs(0x100u)), 1);
     EXPECT_THROW(buf.SetCmdAddresses(clAdrs(0xFFu), clAdrs(0x110u)), clExcptType<clXRange>);
     ExpectRange(buf, 0x100, 0x11F);
     // A reversed range inside is stored as given, kinds included.
@@ -56,12 +56,12 @@ TEST(DeviceBuffer, CommandRangeStaysInsideTheBuffer)
 TEST(DeviceBuffer, RefusalAndAllocationFailureKeepTheRange)
 {
     clVXHugeBufIntr buf("Code");
-    buf.SetParams(0x40, clAdrs(0u));
+    ASSERT_EQ(buf.SetParams(0x40, clAdrs(0u)), 1);
     buf.SetCmdAddresses(clAdrs(0x10u), clAdrs(0x20u));
     EXPECT_EQ(buf.SetParams(0xFFFFFFFF, clAdrs(0u)), 0);
     ExpectRange(buf, 0x10, 0x20);
     clHugeBufferTestAccess::Block(buf).FailNextAllocation();
-    EXPECT_THROW(buf.SetParams(0x80, clAdrs(0x1000u)), clExcptType<clXAlloc>);
+    EXPECT_THROW(static_cast<void>(buf.SetParams(0x80, clAdrs(0x1000u))), clExcptType<clXAlloc>);
     ExpectRange(buf, 0x10, 0x20);
     EXPECT_EQ(buf.GetSize(), 0x40u);
 }
@@ -81,24 +81,24 @@ public:
 TEST(DeviceBuffer, StoppedAutoFillLeavesTheRangeInsideTheNewWindow)
 {
     StoppedFill buf("Code");
-    buf.SetParams(0x100, clAdrs(0u));
+    ASSERT_EQ(buf.SetParams(0x100, clAdrs(0u)), 1);
     buf.SetAutoFill(0xFF, 1);
-    EXPECT_THROW(buf.SetParams(0x10, clAdrs(0u)), clExcptType<clXAbort>);
+    EXPECT_THROW(static_cast<void>(buf.SetParams(0x10, clAdrs(0u))), clExcptType<clXAbort>);
     ASSERT_EQ(buf.GetSize(), 0x10u);
     ExpectRange(buf, 0, 0xF);
-    EXPECT_THROW(buf.SetParams(0x20, clAdrs(0x800u)), clExcptType<clXAbort>);
+    EXPECT_THROW(static_cast<void>(buf.SetParams(0x20, clAdrs(0x800u))), clExcptType<clXAbort>);
     ASSERT_EQ(buf.GetSize(), 0x20u);
     ExpectRange(buf, 0x800, 0x81F);
     // On the same window the old range is as good as the new one.
     buf.SetCmdAddresses(clAdrs(0x804u), clAdrs(0x808u));
-    EXPECT_THROW(buf.SetParams(0x20, clAdrs(0x800u)), clExcptType<clXAbort>);
+    EXPECT_THROW(static_cast<void>(buf.SetParams(0x20, clAdrs(0x800u))), clExcptType<clXAbort>);
     ExpectRange(buf, 0x804, 0x808);
 }
 
 TEST(DeviceBuffer, SpaceAndAlignmentAreStoredAlone)
 {
     clVXHugeBufIntr buf("Code");
-    buf.SetParams(0x10, clAdrs(0u));
+    ASSERT_EQ(buf.SetParams(0x10, clAdrs(0u)), 1);
     buf.SetSpaceId(5);
     buf.SetBlkAlignment(256);
     EXPECT_EQ(buf.GetSpaceId(), 5u);
@@ -130,10 +130,10 @@ public:
 TEST(DeviceBuffer, DimensioningHandsTheRangeOnThroughTheVirtualSetter)
 {
     RangeSpy buf("spy");
-    buf.SetParams(0x100, clAdrs(0x400u));
+    ASSERT_EQ(buf.SetParams(0x100, clAdrs(0x400u)), 1);
     ASSERT_EQ(buf.Calls.size(), 1u);
     EXPECT_EQ(buf.Calls[0], (RangeSpy::Call{0x400, 0x4FF, 0x100}));
-    buf.SetParams(0, clAdrs(0x400u));
+    ASSERT_EQ(buf.SetParams(0, clAdrs(0x400u)), 1);
     EXPECT_EQ(buf.SetParams(0xFFFFFFFF, clAdrs(0u)), 0);
     EXPECT_EQ(buf.Calls.size(), 1u);
 }

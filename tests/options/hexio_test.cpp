@@ -441,7 +441,7 @@ TEST_F(HexLoaderTest, SaveCutShortByAnExceptionKeepsTheOldFile)
         clHexLoader loader(nullptr, kOwner);
         ASSERT_EQ(loader.Open(path.c_str(), hexIntel, hexWrite), 1);
         // Nothing of the range lies in the buffer.
-        EXPECT_THROW(loader.Save(buffer, clAdrs(0x2000), clAdrs(0x2FFF)), clExcptType<clXRange>);
+        EXPECT_THROW(static_cast<void>(loader.Save(buffer, clAdrs(0x2000), clAdrs(0x2FFF))), clExcptType<clXRange>);
         EXPECT_EQ(loader.Close(), 0);
     }
     {
