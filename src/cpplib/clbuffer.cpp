@@ -128,12 +128,34 @@ void clHugeBuffer<unsigned char>::CheckRange(const clAdrs& start, const clAdrs& 
         VX_THROW(clXRange());
 }
 
-std::string clHugeBuffer<unsigned char>::GetText(const clAdrs& at)
+template <class Memory>
+pl::BlockLock<Memory> clHugeBuffer<unsigned char>::Locked(Memory& block) const
 {
-    CheckRange(at, at);
-    pl::BlockLock lock(Block);
+    pl::BlockLock lock(block);
     if (!lock)
         VX_THROW(clXAlloc());
+    return lock;
+}
+
+template pl::BlockLock<pl::MovableBlock> clHugeBuffer<unsigned char>::Locked(pl::MovableBlock&) const;
+template pl::BlockLock<const pl::MovableBlock> clHugeBuffer<unsigned char>::Locked(const pl::MovableBlock&) const;
+
+pl::BlockLock<pl::MovableBlock> clHugeBuffer<unsigned char>::LockRange(const clAdrs& start, const clAdrs& stop)
+{
+    CheckRange(start, stop);
+    return Locked(Block);
+}
+
+pl::BlockLock<const pl::MovableBlock> clHugeBuffer<unsigned char>::LockRange(const clAdrs& start,
+                                                                           const clAdrs& stop) const
+{
+    CheckRange(start, stop);
+    return Locked(Block);
+}
+
+std::string clHugeBuffer<unsigned char>::GetText(const clAdrs& at)
+{
+    const auto lock = LockRange(at, at);
     const auto* first = lock.Bytes() + Index(at);
     const auto* end = lock.Bytes() + Size;
     return std::string(first, std::find(first, end, 0));
@@ -141,28 +163,19 @@ std::string clHugeBuffer<unsigned char>::GetText(const clAdrs& at)
 
 std::uint16_t clHugeBuffer<unsigned char>::ChkSum(const clAdrs& start, const clAdrs& stop) const
 {
-    CheckRange(start, stop);
-    pl::BlockLock lock(Block);
-    if (!lock)
-        VX_THROW(clXAlloc());
+    const auto lock = LockRange(start, stop);
     return Sum16(lock.Bytes() + Index(start), std::size_t{stop - start} + 1);
 }
 
 std::uint32_t clHugeBuffer<unsigned char>::CalcCRC32(const clAdrs& start, const clAdrs& stop)
 {
-    CheckRange(start, stop);
-    pl::BlockLock lock(Block);
-    if (!lock)
-        VX_THROW(clXAlloc());
+    const auto lock = LockRange(start, stop);
     return Crc32(lock.Bytes() + Index(start), std::size_t{stop - start} + 1);
 }
 
 void clHugeBuffer<unsigned char>::Modify(const clAdrs& at, const unsigned char& value)
 {
-    CheckRange(at, at);
-    pl::BlockLock lock(Block);
-    if (!lock)
-        VX_THROW(clXAlloc());
+    const auto lock = LockRange(at, at);
     lock.Bytes()[Index(at)] = value;
 }
 
@@ -172,9 +185,7 @@ void clHugeBuffer<unsigned char>::Move(const clAdrs& start, const clAdrs& stop, 
     const std::uint32_t span = stop - start;
     if (!InWindow(dest.GetLinear(), std::uint64_t{dest.GetLinear()} + span))
         VX_THROW(clXRange());
-    pl::BlockLock lock(Block);
-    if (!lock)
-        VX_THROW(clXAlloc());
+    const auto lock = Locked(Block);
     std::memmove(lock.Bytes() + Index(dest), lock.Bytes() + Index(start), std::size_t{span} + 1);
 }
 
@@ -191,12 +202,9 @@ void clHugeBuffer<unsigned char>::CopyTo(const clAdrs& start, const clAdrs& stop
         VX_THROW(clXRange());
     if (!target.InWindow(dest.GetLinear(), std::uint64_t{dest.GetLinear()} + (count - 1)))
         VX_THROW(clXRange());
-    pl::BlockLock from(Block);
-    if (!from)
-        VX_THROW(clXAlloc());
-    pl::BlockLock to(target.Block);
-    if (!to)
-        VX_THROW(clXAlloc());
+    // A failed second lock gives the first back as it unwinds.
+    const auto from = Locked(Block);
+    const auto to = Locked(target.Block);
     // Forward, one byte at a time, also when both ranges share this block.
     const std::uint8_t* src = from.Bytes() + Index(start);
     std::uint8_t* dst = to.Bytes() + target.Index(dest);
@@ -207,10 +215,7 @@ void clHugeBuffer<unsigned char>::CopyTo(const clAdrs& start, const clAdrs& stop
 int clHugeBuffer<unsigned char>::CmpCode(const clAdrs& start, const clAdrs& stop, const unsigned char* code,
                                          clAdrs& diff)
 {
-    CheckRange(start, stop);
-    pl::BlockLock lock(Block);
-    if (!lock)
-        VX_THROW(clXAlloc());
+    const auto lock = LockRange(start, stop);
     const std::size_t count = std::size_t{stop - start} + 1;
     const std::uint8_t* mine = lock.Bytes() + Index(start);
     if (std::memcmp(mine, code, count) == 0)
@@ -232,12 +237,8 @@ int clHugeBuffer<unsigned char>::CmpBuffer(const clAdrs& start, const clAdrs& st
         VX_THROW(clXRange());
     if (!other.InWindow(start.GetLinear(), stop.GetLinear()))
         VX_THROW(clXRange());
-    pl::BlockLock mineLock(Block);
-    if (!mineLock)
-        VX_THROW(clXAlloc());
-    pl::BlockLock otherLock(other.Block);
-    if (!otherLock)
-        VX_THROW(clXAlloc());
+    const auto mineLock = Locked(Block);
+    const auto otherLock = Locked(other.Block);
     const std::size_t count = std::size_t{stop - start} + 1;
     const std::uint8_t* mine = mineLock.Bytes() + Index(start);
     const std::uint8_t* theirs = otherLock.Bytes() + other.Index(start);
@@ -249,28 +250,19 @@ int clHugeBuffer<unsigned char>::CmpBuffer(const clAdrs& start, const clAdrs& st
 
 void clHugeBuffer<unsigned char>::GetCode(const clAdrs& start, const clAdrs& stop, unsigned char* code)
 {
-    CheckRange(start, stop);
-    pl::BlockLock lock(Block);
-    if (!lock)
-        VX_THROW(clXAlloc());
+    const auto lock = LockRange(start, stop);
     std::memcpy(code, lock.Bytes() + Index(start), std::size_t{stop - start} + 1);
 }
 
 void clHugeBuffer<unsigned char>::SetCode(const clAdrs& start, const clAdrs& stop, const unsigned char* code)
 {
-    CheckRange(start, stop);
-    pl::BlockLock lock(Block);
-    if (!lock)
-        VX_THROW(clXAlloc());
+    const auto lock = LockRange(start, stop);
     std::memcpy(lock.Bytes() + Index(start), code, std::size_t{stop - start} + 1);
 }
 
 void clHugeBuffer<unsigned char>::Fill(const clAdrs& start, const clAdrs& stop, const unsigned char& value)
 {
-    CheckRange(start, stop);
-    pl::BlockLock lock(Block);
-    if (!lock)
-        VX_THROW(clXAlloc());
+    const auto lock = LockRange(start, stop);
     std::memset(lock.Bytes() + Index(start), value, std::size_t{stop - start} + 1);
 }
 

@@ -110,6 +110,13 @@ protected:
 private:
     // The checks before a byte operation: memory, order, window.
     void CheckRange(const clAdrs& start, const clAdrs& stop) const;
+    // The block (this image's or another's) locked for one operation;
+    // clXAlloc when it cannot be.
+    template <class Memory>
+    pl::BlockLock<Memory> Locked(Memory& block) const;
+    // The guard of a byte operation on one range: CheckRange, then the lock.
+    pl::BlockLock<pl::MovableBlock> LockRange(const clAdrs& start, const clAdrs& stop);
+    pl::BlockLock<const pl::MovableBlock> LockRange(const clAdrs& start, const clAdrs& stop) const;
     std::size_t Index(const clAdrs& at) const { return at.GetLinear() - StartAdrs.GetLinear(); }
     // Frees the memory and places the empty image at first.
     void Empty(const clAdrs& first);

@@ -69,9 +69,7 @@ std::istream& clHugeBuffer<unsigned char>::Load(std::istream& stream)
 
     bool complete = false;
     {
-        pl::BlockLock lock(Block);
-        if (!lock)
-            VX_THROW(clXAlloc());
+        const auto lock = Locked(Block);
         stream.read(reinterpret_cast<char*>(lock.Bytes()), Size);
         complete = stream.good();
     }
@@ -100,9 +98,7 @@ int clHugeBuffer<unsigned char>::LoadBin(const char* file, const clAdrs& first, 
     if (offset > length)
         return 1;
     std::uint64_t left = std::min<std::uint64_t>(length - offset, std::uint64_t{last - first} + 1);
-    pl::BlockLock lock(Block);
-    if (!lock)
-        VX_THROW(clXAlloc());
+    const auto lock = Locked(Block);
     if (!in.Seek(offset))
         return 0;
     std::uint8_t* into = lock.Bytes() + Index(first);
@@ -127,9 +123,7 @@ int clHugeBuffer<unsigned char>::SaveBin(const char* file, const clAdrs& first, 
         VX_THROW(clXRange());
     if (!Block.HasMemory())
         VX_THROW(clXConstructor());
-    pl::BlockLock lock(Block);
-    if (!lock)
-        VX_THROW(clXAlloc());
+    const auto lock = Locked(Block);
     // The old file is replaced only once every byte has reached the new one.
     pl::ReplaceFile out;
     if (file == nullptr || *file == '\0' || !out.Open(file))

@@ -62,6 +62,8 @@ template <class Block>
 class BlockLock {
 public:
     explicit BlockLock(Block& block) : Block_(block), Bytes_(block.Lock()) {}
+    // The lock passes on; the one moved from holds none.
+    BlockLock(BlockLock&& other) noexcept : Block_(other.Block_), Bytes_(std::exchange(other.Bytes_, nullptr)) {}
     BlockLock(const BlockLock&) = delete;
     BlockLock& operator=(const BlockLock&) = delete;
     ~BlockLock()
