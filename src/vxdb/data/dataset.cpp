@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 #include <numeric>
 #include <set>
 #include <string_view>
@@ -304,116 +305,138 @@ DataSet Parse(std::istream& in, const std::string& file, std::vector<std::string
     return set;
 }
 
-std::vector<std::string> Check(const DataSet& set)
-{
-    std::vector<std::string> errors;
-    Reporter report(set.File, errors);
+namespace {
 
-    if (set.VersionLine == 0)
-        report(0, "no version row");
-    else if (set.Version == 0 || set.Version > 0xFFFF)
-        report(set.VersionLine, "version " + std::to_string(set.Version) + " is outside 1 to 65535");
+// The checks of one data set, kind by kind; each broken rule is reported.
+class Checker {
+public:
+    Checker(const DataSet& set, std::vector<std::string>& errors) : Set(set), Report(set.File, errors) {}
 
-    // Numbered without gaps from the first number of the range: the lists
-    // end at the first missing number.
-    const auto numbering = [&](unsigned line, const std::string& what, std::uint32_t number, std::uint32_t expected,
-                               std::uint32_t last) {
-        if (number != expected)
-            report(line, what + " has number " + std::to_string(number) + ", expected " + std::to_string(expected));
-        else if (number > last)
-            report(line, what + " is beyond the last number " + std::to_string(last));
-    };
-
-    std::map<std::string, std::uint32_t> vendorNo;
-    for (std::size_t i = 0; i < set.Vendors.size(); ++i) {
-        const Vendor& v = set.Vendors[i];
-        const std::string what = "vendor " + Quote(v.Name);
-        numbering(v.Line, what, v.Number, firstVndr + static_cast<std::uint32_t>(i), lastVndr);
-        if (const std::string p = NameProblem(v.Name, vndrNameAt); !p.empty())
-            report(v.Line, what + " " + p);
-        if (!vendorNo.emplace(v.Name, v.Number).second)
-            report(v.Line, what + " appears twice");
+    void Run()
+    {
+        CheckVersion();
+        for (std::size_t i = 0; i < Set.Vendors.size(); ++i)
+            CheckVendor(Set.Vendors[i], static_cast<std::uint32_t>(i));
+        for (std::size_t i = 0; i < Set.Adapters.size(); ++i)
+            CheckAdapter(Set.Adapters[i], static_cast<std::uint32_t>(i));
+        for (std::size_t i = 0; i < Set.Areas.size(); ++i)
+            CheckArea(Set.Areas[i], static_cast<std::uint32_t>(i));
+        if (Set.Devices.size() > std::min<std::size_t>(255, lastOrder - firstOrder + 1))
+            Report(0, "more devices than device codes");
+        for (const Device& d : Set.Devices)
+            CheckDevice(d);
+        if (!Codes.count(1))
+            Report(0, "no device has code 1, the device of a new project");
     }
 
-    std::map<std::string, std::uint32_t> adapterNo;
-    for (std::size_t i = 0; i < set.Adapters.size(); ++i) {
-        const Adapter& a = set.Adapters[i];
+private:
+    void CheckVersion()
+    {
+        if (Set.VersionLine == 0)
+            Report(0, "no version row");
+        else if (Set.Version == 0 || Set.Version > 0xFFFF)
+            Report(Set.VersionLine, "version " + std::to_string(Set.Version) + " is outside 1 to 65535");
+    }
+
+    // A record of a numbered list: numbered without gaps from the first
+    // number of its range (the list ends at the first missing number), and
+    // a name that fits its record.
+    void CheckNumberedName(unsigned line, const std::string& what, std::uint32_t number, std::uint32_t expected,
+                           std::uint32_t last, const std::string& name, std::size_t nameAt)
+    {
+        if (number != expected)
+            Report(line, what + " has number " + std::to_string(number) + ", expected " + std::to_string(expected));
+        else if (number > last)
+            Report(line, what + " is beyond the last number " + std::to_string(last));
+        if (const std::string p = NameProblem(name, nameAt); !p.empty())
+            Report(line, what + " " + p);
+    }
+
+    void CheckVendor(const Vendor& v, std::uint32_t index)
+    {
+        const std::string what = "vendor " + Quote(v.Name);
+        CheckNumberedName(v.Line, what, v.Number, firstVndr + index, lastVndr, v.Name, vndrNameAt);
+        if (!VendorNo.emplace(v.Name, v.Number).second)
+            Report(v.Line, what + " appears twice");
+    }
+
+    void CheckAdapter(const Adapter& a, std::uint32_t index)
+    {
         const std::string what = "adapter " + Quote(a.Name);
-        numbering(a.Line, what, a.Number, firstAdptr + static_cast<std::uint32_t>(i), lastAdptr);
-        if (const std::string p = NameProblem(a.Name, adptrNameAt); !p.empty())
-            report(a.Line, what + " " + p);
+        CheckNumberedName(a.Line, what, a.Number, firstAdptr + index, lastAdptr, a.Name, adptrNameAt);
         // The programmer reports the adapter in one byte.
         if (a.Id == 0 || a.Id > 0xFF)
-            report(a.Line, what + " has id " + std::to_string(a.Id) + ", outside 1 to 255");
-        if (!adapterNo.emplace(a.Name, a.Number).second)
-            report(a.Line, what + " appears twice");
+            Report(a.Line, what + " has id " + std::to_string(a.Id) + ", outside 1 to 255");
+        if (!AdapterNames.insert(a.Name).second)
+            Report(a.Line, what + " appears twice");
     }
 
-    std::map<std::string, const Area*> areaByLabel;
-    for (std::size_t i = 0; i < set.Areas.size(); ++i) {
-        const Area& a = set.Areas[i];
+    void CheckArea(const Area& a, std::uint32_t index)
+    {
         const std::string what = "area " + std::to_string(a.Number) + " (" + a.Label + ")";
-        numbering(a.Line, what, a.Number, firstBuf + static_cast<std::uint32_t>(i), lastBuf);
-        if (const std::string p = NameProblem(a.Name, bufNameAt); !p.empty())
-            report(a.Line, what + " " + p);
-        if (!areaByLabel.emplace(a.Label, &a).second)
-            report(a.Line, what + " has a label that another area has");
+        CheckNumberedName(a.Line, what, a.Number, firstBuf + index, lastBuf, a.Name, bufNameAt);
+        if (!AreaByLabel.emplace(a.Label, &a).second)
+            Report(a.Line, what + " has a label that another area has");
         // Space 5 (lock bits) has no record: the application makes that buffer.
         if (a.Space == 0 || a.Space == 5 || a.Space > 6)
-            report(a.Line, what + " has space " + std::to_string(a.Space) + ", not one of 1, 2, 3, 4, 6");
+            Report(a.Line, what + " has space " + std::to_string(a.Space) + ", not one of 1, 2, 3, 4, 6");
         // The page variants that the page factory builds for each space.
         const bool variantOk = a.Space == 3 ? a.Variant >= 1 && a.Variant <= 4
                                : a.Space == 1 ? a.Variant == 1 || a.Variant == 2
                                               : a.Variant == 1;
         if (!variantOk)
-            report(a.Line, what + " has page variant " + std::to_string(a.Variant) + ", which space " +
+            Report(a.Line, what + " has page variant " + std::to_string(a.Variant) + ", which space " +
                                std::to_string(a.Space) + " has no page for");
         if (a.Last < a.First)
-            report(a.Line, what + " ends below its first address");
+            Report(a.Line, what + " ends below its first address");
         if (a.Align == 0 || a.Align > maxAlign)
-            report(a.Line, what + " has alignment " + std::to_string(a.Align) + ", outside 1 to 1024");
+            Report(a.Line, what + " has alignment " + std::to_string(a.Align) + ", outside 1 to 1024");
         else if (a.First % a.Align != 0 || (static_cast<std::uint64_t>(a.Last) - a.First + 1) % a.Align != 0)
-            report(a.Line, what + " is not made of whole blocks of its alignment");
+            Report(a.Line, what + " is not made of whole blocks of its alignment");
         if (a.Erase > 0xFF)
-            report(a.Line, what + " has an erase value above 0xFF");
+            Report(a.Line, what + " has an erase value above 0xFF");
         for (const std::string& k : a.Assumed)
             if (!areaAssumptions.count(k))
-                report(a.Line, what + " marks unknown field " + Quote(k) + " as assumed");
+                Report(a.Line, what + " marks unknown field " + Quote(k) + " as assumed");
     }
 
-    if (set.Devices.size() > std::min<std::size_t>(255, lastOrder - firstOrder + 1))
-        report(0, "more devices than device codes");
-    std::set<std::uint32_t> codes;
-    std::set<std::pair<std::string, std::string>> vendorNames;
-    bool codeOne = false;
-    for (const Device& d : set.Devices) {
+    void CheckDevice(const Device& d)
+    {
         const std::string what = "device " + Quote(d.Name) + " (code " + std::to_string(d.Code) + ")";
-        const auto bad = [&](const std::string& rule) { report(d.Line, what + " " + rule); };
+        const auto bad = [&](const std::string& rule) { Report(d.Line, what + " " + rule); };
         if (d.Code == 0 || d.Code > 255)
             bad("has a device code outside 1 to 255");
-        else if (!codes.insert(d.Code).second)
+        else if (!Codes.insert(d.Code).second)
             bad("has a device code that another device has");
-        codeOne = codeOne || d.Code == 1;
         if (const std::string p = NameProblem(d.Name, headerNameAt); !p.empty())
             bad(p);
         if (d.Type < 1 || d.Type > 3)
             bad("has type " + std::to_string(d.Type) + ", not 1, 2 or 3");
-        const auto vendor = vendorNo.find(d.Vendor);
-        if (vendor == vendorNo.end())
+        const auto vendor = VendorNo.find(d.Vendor);
+        if (vendor == VendorNo.end())
             bad("names the unknown vendor " + Quote(d.Vendor));
-        if (!adapterNo.count(d.Adapter))
+        if (!AdapterNames.count(d.Adapter))
             bad("names the unknown adapter " + Quote(d.Adapter));
         // The device history stores a device as vendor and name.
-        if (!vendorNames.emplace(d.Vendor, d.Name).second)
+        if (!VendorNames.emplace(d.Vendor, d.Name).second)
             bad("has the vendor and name of another device");
+        const auto bySpace = CheckDeviceAreas(d, bad);
+        CheckProgramming(d, bad);
+        CheckSignature(d, vendor == VendorNo.end() ? nullptr : &vendor->second, bad);
+        CheckAlgorithmNeeds(d, bySpace, bad);
+    }
 
-        // The memory areas.
+    using Bad = std::function<void(const std::string&)>;
+
+    // The memory areas of a device, by space.
+    std::map<std::uint32_t, const Area*> CheckDeviceAreas(const Device& d, const Bad& bad)
+    {
         std::map<std::uint32_t, const Area*> bySpace;
         if (d.Areas.empty() || d.Areas.size() > maxBufs)
             bad("has " + std::to_string(d.Areas.size()) + " areas, not 1 to 15");
         for (std::size_t i = 0; i < d.Areas.size(); ++i) {
-            const auto area = areaByLabel.find(d.Areas[i]);
-            if (area == areaByLabel.end()) {
+            const auto area = AreaByLabel.find(d.Areas[i]);
+            if (area == AreaByLabel.end()) {
                 bad("names the unknown area " + Quote(d.Areas[i]));
                 continue;
             }
@@ -423,9 +446,11 @@ std::vector<std::string> Check(const DataSet& set)
             if (!bySpace.emplace(a.Space, &a).second)
                 bad("has two areas of space " + std::to_string(a.Space));
         }
-        const Area* config = bySpace.count(3) ? bySpace[3] : nullptr;
+        return bySpace;
+    }
 
-        // Programming data.
+    void CheckProgramming(const Device& d, const Bad& bad)
+    {
         if (d.Alg == 0 || d.Alg > 0xFF)
             bad("has algorithm " + std::to_string(d.Alg) + ", outside 1 to 255");
         if (d.Sig > 1 || d.Erase > 1)
@@ -447,22 +472,35 @@ std::vector<std::string> Check(const DataSet& set)
                 bad("marks unknown field " + Quote(k) + " as assumed");
         if (d.Source.empty())
             bad("names no source");
+    }
 
-        // The signature check compares the first byte with a vendor's code
-        // and the second with the device id as one byte.
-        if (d.Sig == 1) {
-            if (vendor != vendorNo.end() && (vendor->second < firstSigVndr || vendor->second > lastSigVndr))
-                bad("checks the signature of a vendor without a signature code");
-            if (d.DevId > 0xFF)
-                bad("checks a device id above 0xFF");
-            if (std::find(d.Assumed.begin(), d.Assumed.end(), "devid") != d.Assumed.end())
-                bad("checks an assumed device id");
-            if (d.Alg == 85 && (d.Code < 0xC7 || d.Code > 0xCA))
-                bad("uses algorithm 85, whose third signature byte is known for codes 0xC7 to 0xCA only");
-            if (d.Alg == 90 && (d.Code < 0xDA || d.Code > 0xDD))
-                bad("uses algorithm 90, whose third signature byte is known for codes 0xDA to 0xDD only");
-        }
+    // The signature check compares the first byte with a vendor's code and
+    // the second with the device id as one byte. vendor: the vendor's
+    // number, null when the vendor is unknown.
+    void CheckSignature(const Device& d, const std::uint32_t* vendor, const Bad& bad)
+    {
+        if (d.Sig != 1)
+            return;
+        if (vendor && (*vendor < firstSigVndr || *vendor > lastSigVndr))
+            bad("checks the signature of a vendor without a signature code");
+        if (d.DevId > 0xFF)
+            bad("checks a device id above 0xFF");
+        if (std::find(d.Assumed.begin(), d.Assumed.end(), "devid") != d.Assumed.end())
+            bad("checks an assumed device id");
+        if (d.Alg == 85 && (d.Code < 0xC7 || d.Code > 0xCA))
+            bad("uses algorithm 85, whose third signature byte is known for codes 0xC7 to 0xCA only");
+        if (d.Alg == 90 && (d.Code < 0xDA || d.Code > 0xDD))
+            bad("uses algorithm 90, whose third signature byte is known for codes 0xDA to 0xDD only");
+    }
 
+    // What the algorithm and the configuration pages need of the areas.
+    void CheckAlgorithmNeeds(const Device& d, const std::map<std::uint32_t, const Area*>& bySpace, const Bad& bad)
+    {
+        const auto in = [&](std::uint32_t space) {
+            const auto at = bySpace.find(space);
+            return at == bySpace.end() ? nullptr : at->second;
+        };
+        const Area* config = in(3);
         // The configuration bytes that the algorithm's blank check reads.
         const auto read = std::find_if(configReads.begin(), configReads.end(),
                                        [&](const ConfigRead& r) { return r.Alg == d.Alg; });
@@ -475,11 +513,11 @@ std::vector<std::string> Check(const DataSet& set)
         }
         // Algorithm 88 works in an 8 KB window; 94 and 96 erase the areas of
         // spaces 4 and 6 on their own.
-        if (d.Alg == 88 && !(bySpace.count(1) && bySpace[1]->First == 0 && bySpace[1]->Last == 0x1FFF))
+        if (d.Alg == 88 && !(in(1) && in(1)->First == 0 && in(1)->Last == 0x1FFF))
             bad("uses algorithm 88, which needs a main area of 0 to 1FFFh");
-        if (d.Alg == 94 && !bySpace.count(4))
+        if (d.Alg == 94 && !in(4))
             bad("uses algorithm 94, which needs an area of space 4");
-        if (d.Alg == 96 && !bySpace.count(6))
+        if (d.Alg == 96 && !in(6))
             bad("uses algorithm 96, which needs an area of space 6");
 
         // The configuration pages keyed on device codes.
@@ -488,8 +526,22 @@ std::vector<std::string> Check(const DataSet& set)
         if (OptionBitOnly(d.Code) && config && config->Variant == 4 && config->Last != config->First)
             bad("has a code whose configuration page shows one option byte, but an area of several bytes");
     }
-    if (!codeOne)
-        report(0, "no device has code 1, the device of a new project");
+
+    const DataSet& Set;
+    Reporter Report;
+    std::map<std::string, std::uint32_t> VendorNo;
+    std::set<std::string> AdapterNames;
+    std::map<std::string, const Area*> AreaByLabel;
+    std::set<std::uint32_t> Codes;
+    std::set<std::pair<std::string, std::string>> VendorNames;
+};
+
+}  // namespace
+
+std::vector<std::string> Check(const DataSet& set)
+{
+    std::vector<std::string> errors;
+    Checker(set, errors).Run();
     return errors;
 }
 
