@@ -11,9 +11,22 @@ void FakeLine::Fail(Op op, bool failing)
     Failing_ = failing ? Failing_ | bit : Failing_ & ~bit;
 }
 
+void FakeLine::HangUp()
+{
+    HungUp_ = true;
+    In_.clear();
+}
+
 bool FakeLine::Fails(Op op) const
 {
-    if ((Failing_ & (1u << static_cast<unsigned>(op))) == 0)
+    // A closed line has no descriptor left.
+    if (!Open_ && op != Op::Close) {
+        errno = EBADF;
+        return true;
+    }
+    // After a hang-up reads still find an end, with nothing in it.
+    const bool hungUp = HungUp_ && op != Op::Read && op != Op::Close;
+    if (!hungUp && (Failing_ & (1u << static_cast<unsigned>(op))) == 0)
         return false;
     errno = EIO;
     return true;
@@ -96,7 +109,7 @@ void FakeLine::WaitOutput(std::uint32_t ms)
 {
     if (onWait)
         onWait();
-    if (Held_)
+    if (Held_ || HungUp_ || !Open_)
         Pass(ms);
 }
 
@@ -116,6 +129,7 @@ bool FakeLine::Close()
     if (Fails(Op::Close))
         return false;
     Open_ = false;
+    HungUp_ = false;
     return true;
 }
 

@@ -12,7 +12,9 @@ namespace pl {
 // An in-memory line for tests, for what a pseudo-terminal cannot show: line
 // errors, bytes still waiting to go out, output held back by the far side's
 // XOFF, and failures of single calls. Time is a ManualClock: every wait that
-// finds nothing to do lets 1 ms pass on it.
+// finds nothing to do lets 1 ms pass on it. Otherwise it answers as a
+// terminal line does, also once the far side has hung up or the line is
+// closed.
 class FakeLine final : public SerialLine {
 public:
     enum class Op { GetSettings, Apply, Query, Read, Write, Purge, Close };
@@ -30,6 +32,9 @@ public:
     // Makes every call of kind op fail, with errno EIO (Query: the queue
     // counts and the error flags).
     void Fail(Op op, bool failing = true);
+    // The far side goes: what was received is gone, reads find nothing,
+    // every other call but Close fails with EIO.
+    void HangUp();
     // Runs at every wait before time passes: where a test lets bytes arrive
     // or errors arise while the line is being waited on.
     std::function<void()> onWait;
@@ -63,6 +68,7 @@ private:
     int OutQueue_ = 0;
     bool Held_ = false;
     bool Open_ = true;
+    bool HungUp_ = false;
     unsigned Failing_ = 0;
 };
 

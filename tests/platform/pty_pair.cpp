@@ -23,7 +23,14 @@ PtyPair::PtyPair()
 PtyPair::~PtyPair()
 {
     ::close(Slave_);
-    ::close(Master_);
+    HangUp();
+}
+
+void PtyPair::HangUp()
+{
+    if (Master_ >= 0)
+        ::close(Master_);
+    Master_ = -1;
 }
 
 void PtyPair::Dirty()

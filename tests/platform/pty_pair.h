@@ -31,6 +31,8 @@ public:
     // The bytes that reach the master within ms milliseconds, stopping as
     // soon as count have come.
     std::vector<std::uint8_t> Receive(std::size_t count, int ms = 3000);
+    // The far side goes away: the master is closed, the slave hung up.
+    void HangUp();
 
 private:
     int Master_ = -1;

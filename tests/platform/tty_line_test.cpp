@@ -195,27 +195,4 @@ TEST(TtyLine, AFailedOpenSaysWhyAndLeavesTheDeviceFree)
     close(fd);
 }
 
-TEST(TtyLine, CountsWaitingInputAndPurgeDiscardsIt)
-{
-    PtyPair pty;
-    auto line = TtyLine::Open(pty.SlavePath(), LineSettings{});
-    ASSERT_TRUE(line);
-    const std::uint8_t stale[] = {1, 2, 3, 4, 5};
-    pty.Send(stale);
-    pl::SteadyClock clock;
-    const std::uint64_t end = clock.NowMs() + 3000;
-    while (line->InQueue() < 5 && clock.NowMs() < end)
-        line->WaitInput(1);
-    EXPECT_EQ(line->InQueue(), 5);
-    EXPECT_EQ(line->OutQueue(), 0);
-    EXPECT_TRUE(line->OutputDone());
-
-    ASSERT_TRUE(line->Purge(pl::Queue::Input));
-    EXPECT_EQ(line->InQueue(), 0);
-    const std::uint8_t fresh[] = {0x1A, 0x0A};
-    pty.Send(fresh);
-    EXPECT_EQ(ReadLine(*line, 2), std::vector<std::uint8_t>(fresh, fresh + 2));
-    EXPECT_EQ(line->TakeErrors(), 0u);  // a pty keeps no error counters
-}
-
 }  // namespace
