@@ -79,6 +79,8 @@ public:
     virtual std::uint16_t GetQueuedCount() const = 0;
     virtual int IsEof() = 0;
     virtual int IsFail() = 0;
+    // Discards everything up to the next record start character, which is
+    // left to be read, or to the end of the file.
     virtual void SkipToNextRecord() = 0;
     virtual clAdrs& GetAddress() = 0;
     virtual HEX_STATUS TransferByte(unsigned char& b) = 0;
