@@ -143,24 +143,25 @@ bool CCommDriver::Receive(unsigned char* buffer, std::uint32_t count, std::uint3
     const std::uint64_t start = Clock_->NowMs();
     if (Line_->TakeErrors() != 0)
         return false;
-    std::uint32_t wanted = count;
+    // In length mode the reply's first byte comes off the line alone: it says how many bytes
+    // follow it, and nothing beyond the reply is taken.
+    std::uint32_t total = count;
     bool lastReadOk = true;
     for (;;) {
         const int queued = Line_->InQueue();
         int got = 0;
         if (queued > 0) {
-            got = Line_->Read({buffer + stored, std::min<std::uint32_t>(wanted, static_cast<std::uint32_t>(queued))});
+            const std::uint32_t limit = lengthMode && stored == 0 ? 1 : total - stored;
+            got = Line_->Read({buffer + stored, std::min(limit, static_cast<std::uint32_t>(queued))});
             lastReadOk = got >= 0;
         }
         if (got > 0) {
-            // The reply's first byte tells how many bytes follow it.
             if (lengthMode && stored == 0)
-                wanted = std::min<std::uint32_t>(wanted, buffer[0] + 1u);
+                total = std::min<std::uint32_t>(total, buffer[0] + 1u);
             stored += static_cast<std::uint32_t>(got);
-            wanted -= std::min(wanted, static_cast<std::uint32_t>(got));
         }
         const std::uint64_t elapsed = Clock_->NowMs() - start;
-        if (wanted == 0)
+        if (stored == total)
             return lastReadOk;
         if (!lastReadOk || elapsed >= timeoutMs || Line_->TakeErrors() != 0)
             return false;
