@@ -273,4 +273,13 @@ TEST_F(BoardTest, PagedMemoryNeedsAnOpenConnection)
     EXPECT_EQ(Target().Error().Code(), 11);
 }
 
+TEST_F(BoardTest, TheBoardClosesItsPortWhenItGoes)
+{
+    // The library's board goes when the library is unloaded.
+    ASSERT_TRUE(Target().Protocol().Connect(SimWire::kPort));
+    ASSERT_TRUE(Wire->PortOpen());
+    Board.reset();
+    EXPECT_FALSE(Wire->PortOpen());
+}
+
 }  // namespace
