@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -132,8 +131,8 @@ void MainDia::BuildControls()
     files->setColumnStretch(1, 1);
     files->setColumnStretch(3, 1);
 
-    // The status line, the connection indicator beside it, and the gauge on
-    // the place of its placeholder.
+    // The status line, the connection indicator beside it, and the gauge in
+    // the place of its placeholder, which only names that place.
     StatusLine = MakeField(ctlStatus, this);
     StatusLine->setFont(bold);
     SetStatusColour(StatusColour);
@@ -143,12 +142,9 @@ void MainDia::BuildControls()
     ConnIndicator->setFocusPolicy(Qt::NoFocus);
     ConnIndicator->setFixedSize(26, 26);
     GaugeStatic = MakeStatic(ctlGaugeStatic, "gauge", this);
+    GaugeStatic->hide();
     Gauge = new TVxGauge(this);
     Gauge->setFixedHeight(20);
-    auto* gaugePlace = new QStackedLayout;
-    gaugePlace->addWidget(GaugeStatic);
-    gaugePlace->addWidget(Gauge);
-    gaugePlace->setCurrentWidget(Gauge);
 
     auto* pages = new QVBoxLayout;
     pages->setSpacing(0);
@@ -169,5 +165,5 @@ void MainDia::BuildControls()
     top->addLayout(middle, 1);
     top->addLayout(files);
     top->addLayout(status);
-    top->addLayout(gaugePlace);
+    top->addWidget(Gauge);
 }
