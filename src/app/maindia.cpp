@@ -9,7 +9,11 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "dumpopt.h"
+#include "vexaopts.h"
+#include "vxassert.h"
 #include "vxgauge.h"
+#include "vxoptgrp.h"
 #include "vxwndreg.h"
 
 QString CtlName(int id) { return QStringLiteral("ctl%1").arg(id); }
@@ -26,6 +30,35 @@ QLabel* MakeField(int id, QWidget* parent)
     return field;
 }
 
+// The option of class Opt with the id, which the group must hold.
+template <class Opt>
+Opt* Need(const clVxOptGrp& group, std::uint32_t id)
+{
+    Opt* option = group.Find<Opt>(id);
+    VX_ASSERT(option != nullptr);
+    return option;
+}
+
+// The dump-window options of space k, both flags false.
+std::unique_ptr<TDumpOptSet> DumpOptions(const clVxOptGrp& group, std::uint32_t k)
+{
+    auto set = std::make_unique<TDumpOptSet>();
+    set->ViewMode = Need<TViewModeOpt>(group, SpaceOptId(k, spcViewMode));
+    set->LineWidth = Need<TLineWidthOpt>(group, SpaceOptId(k, spcLineWidth));
+    set->EndianType = Need<TEndianTypeOpt>(group, SpaceOptId(k, spcEndianType));
+    set->DumpStart = Need<TDumpStartOpt>(group, SpaceOptId(k, spcDumpStart));
+    set->BinMode = Need<TBinModeOpt>(group, SpaceOptId(k, spcBinMode));
+    set->CurAdrs = Need<TCurAdrsOpt>(group, SpaceOptId(k, spcCurAdrs));
+    set->Find = Need<TFindOpt>(group, SpaceOptId(k, spcFind));
+    set->Replace = Need<TReplaceOpt>(group, SpaceOptId(k, spcReplace));
+    set->Goto = Need<TGotoOpt>(group, SpaceOptId(k, spcGoto));
+    set->DumpX = Need<TDumpX>(group, SpaceOptId(k, spcDumpX));
+    set->DumpY = Need<TDumpY>(group, SpaceOptId(k, spcDumpY));
+    set->DumpW = Need<TDumpW>(group, SpaceOptId(k, spcDumpW));
+    set->DumpH = Need<TDumpH>(group, SpaceOptId(k, spcDumpH));
+    return set;
+}
+
 QLabel* MakeStatic(int id, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -38,6 +71,7 @@ QLabel* MakeStatic(int id, const QString& text, QWidget* parent)
 MainDia::MainDia(int argc, char** argv, const pl::Module* dbModule) : QWidget(nullptr), clService(argc, argv, dbModule)
 {
     setObjectName("dlg2");
+    CreateOptions();
     BuildControls();
     SetPrcssId(clWndRegistry::Instance().Register(this));
     SetGauge(Gauge);
@@ -47,6 +81,20 @@ MainDia::~MainDia()
 {
     SetGauge(nullptr);
     clWndRegistry::Instance().Unregister(GetPrcssId());
+}
+
+void MainDia::CreateOptions()
+{
+    auto group = std::make_unique<clVxOptGrp>(TResId{2u});
+    AddVexaOptions(*group, &GetComm());
+    ProjDescOpt = Need<TProjDesc>(*group, kOptProjDesc);
+    ChipIdOpt = Need<TChipID>(*group, kOptChipId);
+    for (std::uint32_t k = 1; k < kSpaces; ++k) {
+        clSpcHandler& handler = SpcHandlers[k];
+        handler.SetBuf(&Need<THBuffOpt>(*group, SpaceOptId(k, spcBuffer))->GetValue());
+        handler.SetDmpOpt(DumpOptions(*group, k));
+    }
+    AddGroup(std::move(group));
 }
 
 bool MainDia::CanClose() const { return ButtonsEnabled != 0; }

@@ -20,6 +20,8 @@ class QLabel;
 class QPushButton;
 class QTabBar;
 class TVxGauge;
+class TChipID;
+class TProjDesc;
 
 // The ids of the main dialog's controls; each control carries its id as its
 // object name "ctl<id>".
@@ -82,6 +84,10 @@ public:
     clSpcHandler& GetSpcHandler(int space) { return SpcHandlers.at(static_cast<std::size_t>(space)); }
 
 private:
+    // Every option of a project, in the order of the project file, in one
+    // group of the server; each space's handler gets its buffer and the
+    // record of its dump-window options.
+    void CreateOptions();
     void BuildControls();
     QPushButton* MakeButton(int id, const char* text);
 
@@ -94,6 +100,9 @@ private:
     int Closing = 0;
     int FlyoverButtons = 1;
     int Mute = 0;
+    // Owned by the option group.
+    TProjDesc* ProjDescOpt = nullptr;
+    TChipID* ChipIdOpt = nullptr;
     TVxGauge* Gauge = nullptr;
     QLabel* GaugeStatic = nullptr;
     QLabel* DescrStatic = nullptr;

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -8,6 +16,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "dumpopt.h"
 #include "maindia.h"
 #include "settingsdir.h"
 #include "testsupport/arglist.h"
@@ -142,6 +151,111 @@ TEST_F(MainWindow, TheServiceHubOwnsSwitchesPortsAndTheCommunicationObject)
     EXPECT_EQ(static_cast<QProgressBar*>(Dia->GetGauge()), Ctl<QProgressBar>(1));
     for (int space = 0; space < MainDia::kSpaces; ++space)
         EXPECT_EQ(Dia->GetSpcHandler(space).GetDlg(), nullptr);
+}
+
+// One record of a project file: the option's id and its value bytes.
+struct Record {
+    std::uint16_t Id;
+    std::vector<std::uint8_t> Value;
+};
+
+std::uint32_t LittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t n)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        value |= std::uint32_t{bytes.at(at + i)} << (8 * i);
+    return value;
+}
+
+std::vector<Record> ReadProject(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string header = "KTR-Vexa.W32";
+    EXPECT_EQ(bytes.at(0), header.size());
+    EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 1 + static_cast<long>(header.size())), header);
+    std::vector<Record> records;
+    for (std::size_t at = 1 + header.size(); at < bytes.size();) {
+        const auto id = static_cast<std::uint16_t>(LittleEndian(bytes, at, 2));
+        const std::uint32_t size = LittleEndian(bytes, at + 2, 4);
+        records.push_back({id, std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(at + 6),
+                                                         bytes.begin() + static_cast<long>(at + 6 + size))});
+        EXPECT_EQ(LittleEndian(bytes, at + 6 + size, 2), 0u) << "record " << id;
+        at += 6 + size + 2;
+    }
+    return records;
+}
+
+TEST_F(MainWindow, TheDefaultProjectHoldsEveryOptionInPassesAndTheDumpDefaults)
+{
+    Start();
+    const std::string path = (Settings.Get() / "DEFAULT.vxf").string();
+    std::vector<int> gauge;
+    QObject::connect(Dia->GetGauge(), &QProgressBar::valueChanged, [&](int v) { gauge.push_back(v); });
+    ASSERT_EQ(Dia->Save(path.c_str()), 1);
+    const std::vector<Record> records = ReadProject(path);
+    ASSERT_EQ(records.size(), 131u) << "2 + 6 spaces x 19 + 1 + 11 page options + 3 automatic steps";
+
+    // The description (65535), the six reference types (30), then the rest.
+    EXPECT_EQ(records[0].Id, 0x81);
+    for (std::uint16_t k = 1; k <= 6; ++k) {
+        EXPECT_EQ(records[k].Id, (k << 10) + 0x403);
+        EXPECT_EQ(records[k].Value, std::vector<std::uint8_t>{0xFF});
+    }
+    EXPECT_EQ(records[7].Id, 0x82);
+
+    // Each space's dump-window options, in the order of their record.
+    std::map<std::uint16_t, std::vector<std::uint8_t>> values;
+    std::vector<std::uint16_t> order;
+    for (const Record& r : records) {
+        values[r.Id] = r.Value;
+        order.push_back(r.Id);
+    }
+    using Bytes = std::vector<std::uint8_t>;
+    const struct {
+        std::uint16_t Offset;
+        Bytes Default;
+    } dump[] = {
+        {0x40E, {1}},          {0x40D, {16}},        {0x40C, {1}},          {0x40A, {0, 0, 0, 0}},
+        {0x40B, {1}},          {0x409, {0, 0, 0, 0}}, {0x410, {0}},          {0x40F, {0}},
+        {0x408, {0, 0, 0, 0}}, {0x407, {90, 0}},      {0x406, {40, 0}},      {0x405, {0, 0}},
+        {0x404, {0, 0}},
+    };
+    for (std::uint16_t k = 1; k <= 6; ++k) {
+        auto at = std::find(order.begin(), order.end(), static_cast<std::uint16_t>((k << 10) + 0x40E));
+        ASSERT_NE(at, order.end()) << "space " << k;
+        for (const auto& d : dump) {
+            const auto id = static_cast<std::uint16_t>((k << 10) + d.Offset);
+            ASSERT_NE(at, order.end());
+            EXPECT_EQ(*at++, id) << "space " << k;
+            EXPECT_EQ(values[id], d.Default) << std::hex << id;
+        }
+    }
+    // Every pass counts from 0 again, out of all 131 options: the last
+    // pass writes 124 of them.
+    ASSERT_FALSE(gauge.empty());
+    EXPECT_EQ(std::count(gauge.begin(), gauge.end(), 0), 1);
+    EXPECT_EQ(gauge.back(), 124 * 100 / 131);
+}
+
+TEST_F(MainWindow, SpaceHandlersHoldTheBufferAndDumpOptionsOfTheirSpace)
+{
+    Start();
+    EXPECT_EQ(Dia->GetSpcHandler(0).GetBuf(), nullptr);
+    EXPECT_EQ(Dia->GetSpcHandler(0).GetDmpOpt(), nullptr);
+    for (int k = 1; k < MainDia::kSpaces; ++k) {
+        const clSpcHandler& handler = Dia->GetSpcHandler(k);
+        ASSERT_NE(handler.GetBuf(), nullptr);
+        EXPECT_EQ(handler.GetBuf()->GetSpaceId(), static_cast<unsigned long>(k));
+        const TDumpOptSet* dump = handler.GetDmpOpt();
+        ASSERT_NE(dump, nullptr);
+        EXPECT_EQ(dump->LineWidth->GetId(), (static_cast<std::uint32_t>(k) << 10) + 0x40D);
+        EXPECT_EQ(dump->LineWidth->GetValue(), 16);
+        EXPECT_EQ(dump->DumpX->GetValue(), 90);
+        EXPECT_EQ(dump->DumpY->GetValue(), 40);
+        EXPECT_FALSE(dump->DataEdited);
+        EXPECT_FALSE(dump->ViewChanged);
+    }
 }
 
 }  // namespace
