@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "clerrntfy.h"
 #include "dumpopt.h"
 #include "vexaopts.h"
 #include "vxassert.h"
@@ -95,6 +96,15 @@ void MainDia::CreateOptions()
         handler.SetDmpOpt(DumpOptions(*group, k));
     }
     AddGroup(std::move(group));
+}
+
+bool MainDia::event(QEvent* e)
+{
+    if (e->type() == WM_ERRNOTIFY) {
+        emit ErrNotify(static_cast<clErrNotifyEvent*>(e)->GetErrType());
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 bool MainDia::CanClose() const { return ButtonsEnabled != 0; }

@@ -83,6 +83,14 @@ public:
 
     clSpcHandler& GetSpcHandler(int space) { return SpcHandlers.at(static_cast<std::size_t>(space)); }
 
+signals:
+    // A report of this severity (ERR_TYPE) is about to be shown with the
+    // main dialog as its window.
+    void ErrNotify(int errType);
+
+protected:
+    bool event(QEvent* e) override;
+
 private:
     // Every option of a project, in the order of the project file, in one
     // group of the server; each space's handler gets its buffer and the

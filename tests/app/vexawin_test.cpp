@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "clerrntfy.h"
 #include "dumpopt.h"
 #include "maindia.h"
 #include "settingsdir.h"
@@ -24,6 +25,7 @@
 #include "vxframe.h"
 #include "vxgauge.h"
 #include "vxreg.h"
+#include "vxwndreg.h"
 
 namespace {
 
@@ -126,6 +128,16 @@ TEST_F(MainWindow, EscAndEnterNeitherCloseTheDialogNorPressAButton)
     EXPECT_TRUE(Dia->isVisible());
     EXPECT_TRUE(Frame->isVisible());
     EXPECT_EQ(pressed, 0);
+}
+
+TEST_F(MainWindow, AReportOnTheMainDialogIsAnnouncedBeforeItIsShown)
+{
+    Start();
+    std::vector<int> announced;
+    QObject::connect(Dia, &MainDia::ErrNotify, [&](int type) { announced.push_back(type); });
+    clErrNotifyEvent warning(errWarning);
+    QCoreApplication::sendEvent(clWndRegistry::Instance().Find(Dia->GetPrcssId()), &warning);
+    EXPECT_EQ(announced, std::vector<int>{errWarning});
 }
 
 TEST_F(MainWindow, CaptionFollowsTheStatusLineOnlyWhileMinimised)
