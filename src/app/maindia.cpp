@@ -138,6 +138,13 @@ void MainDia::BuildControls()
     bold.setBold(true);
     device->setFont(bold);
     DescrStatic = MakeField(ctlDescr, this);
+    auto* heading = new QGridLayout;
+    heading->setHorizontalSpacing(6);
+    heading->addWidget(new QLabel("Device:", this), 0, 0);
+    heading->addWidget(device, 0, 1);
+    heading->addWidget(new QLabel("Description:", this), 1, 0);
+    heading->addWidget(DescrStatic, 1, 1);
+    heading->setColumnStretch(1, 1);
 
     // The space tabs above the area in which the pages are shown.
     TabCtrl = new QTabBar(this);
@@ -218,8 +225,7 @@ void MainDia::BuildControls()
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(8, 8, 8, 8);
     top->setSpacing(6);
-    top->addWidget(device);
-    top->addWidget(DescrStatic);
+    top->addLayout(heading);
     top->addLayout(middle, 1);
     top->addLayout(files);
     top->addLayout(status);
