@@ -111,6 +111,10 @@ TEST_F(MainWindow, EveryControlOfTheMainDialogUnderItsIdWithItsText)
     EXPECT_EQ(Dia->findChild<QWidget*>(CtlName(133)), nullptr) << "Flash gets no control";
     EXPECT_TRUE(Ctl<QLabel>(151)->font().bold());
     EXPECT_EQ(Ctl<QLabel>(151)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    Dia->SetStatusColour(kStatusReady);
+    EXPECT_EQ(Ctl<QLabel>(151)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    Dia->SetStatusColour(kStatusError);
+    EXPECT_EQ(Ctl<QLabel>(151)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
 TEST_F(MainWindow, EscAndEnterNeitherCloseTheDialogNorPressAButton)
