@@ -252,6 +252,13 @@ TEST_F(MainWindow, TheDefaultProjectHoldsEveryOptionInPassesAndTheDumpDefaults)
     ASSERT_FALSE(gauge.empty());
     EXPECT_EQ(std::count(gauge.begin(), gauge.end(), 0), 1);
     EXPECT_EQ(gauge.back(), 124 * 100 / 131);
+
+    // Reading it back shows the share of the file read.
+    gauge.clear();
+    ASSERT_EQ(Dia->Load(path.c_str()), 1);
+    ASSERT_FALSE(gauge.empty());
+    EXPECT_EQ(gauge.back(), 100);
+    EXPECT_TRUE(std::is_sorted(gauge.begin(), gauge.end()));
 }
 
 TEST_F(MainWindow, SpaceHandlersHoldTheBufferAndDumpOptionsOfTheirSpace)
