@@ -247,6 +247,20 @@ TEST_F(MainWindow, TheDefaultProjectHoldsEveryOptionInPassesAndTheDumpDefaults)
             EXPECT_EQ(values[id], d.Default) << std::hex << id;
         }
     }
+    // A project never loaded: device 1, signature check and blank check on,
+    // erase off, every fill choice 0xFF, the page addresses 0000h to FFFFh.
+    EXPECT_EQ(values[0x81], Bytes{0});
+    EXPECT_EQ(values[0x82], (Bytes{1, 0}));
+    EXPECT_EQ(values[0x9E], (Bytes{1, 0}));
+    EXPECT_EQ(values[0x9F], (Bytes{1, 0}));
+    EXPECT_EQ(values[0x100], (Bytes{0, 0}));
+    for (std::uint16_t k = 1; k <= 6; ++k)
+        EXPECT_EQ(values[(k << 10) + 0x413], Bytes{0xFF}) << "space " << k;
+    for (std::uint16_t id : {2068, 5140, 7188})
+        EXPECT_EQ(values[id], (Bytes{'0', '0', '0', '0', 'h', 0})) << id;
+    for (std::uint16_t id : {2069, 5141, 7189})
+        EXPECT_EQ(values[id], (Bytes{'F', 'F', 'F', 'F', 'h', 0})) << id;
+
     // Every pass counts from 0 again, out of all 131 options: the last
     // pass writes 124 of them.
     ASSERT_FALSE(gauge.empty());
