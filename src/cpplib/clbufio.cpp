@@ -64,7 +64,8 @@ std::istream& clHugeBuffer<unsigned char>::Load(std::istream& stream)
     try {
         placed = SetParams(size, first);
     } catch (clExcptType<clXAlloc>&) {
-        SetParams(0, first);
+        // Emptying a buffer cannot fail.
+        static_cast<void>(SetParams(0, first));
         throw;
     }
     if (placed == 0)

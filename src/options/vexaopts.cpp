@@ -10,7 +10,8 @@ THBuffOpt::THBuffOpt(clVXComm* comm, std::uint32_t space) : TBscOpt<clVXHugeBuff
     buffer.SetSpaceId(space);
     buffer.SetComm(comm);
     buffer.SetAutoFill(0xFF, 1);
-    buffer.SetParams(1, clAdrs(0u));
+    // One byte at 0 always fits the address space (no memory raises).
+    static_cast<void>(buffer.SetParams(1, clAdrs(0u)));
 }
 
 namespace {

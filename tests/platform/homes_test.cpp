@@ -52,9 +52,9 @@ TEST(PlatformHomes, BothLibrariesLoadIntoOneProgramWithoutSharingThePlatform)
         EXPECT_FALSE(comm.Exports(symbol)) << symbol;
         EXPECT_FALSE(boot.Exports(symbol)) << symbol;
     }
-    // What is marked for export still is: the driver functions, the boot driver class.
+    // What is marked for export still is: the port driver, the boot entry.
     EXPECT_TRUE(comm.Exports("_Z8PortOpenjjSt4spanIKtLm4EEjj"));
-    EXPECT_TRUE(boot.Exports("_ZTI11CCommDriver"));
+    EXPECT_TRUE(boot.Exports("com_init"));
 }
 
 }  // namespace
