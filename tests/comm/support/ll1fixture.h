@@ -25,6 +25,7 @@ public:
         unsigned percent;
         std::uint32_t address;
         int operation;
+        std::uint32_t at;  // the protocol's clock
     };
 
     TestLL1(VXPortDriver& driver, pl::Clock& clock, clCommSwtch* switches = nullptr)
@@ -34,11 +35,12 @@ public:
 
     int CommProgress(unsigned char percent, const clAdrs& address, int operation) override
     {
-        Reports.push_back({percent, address.GetLinear(), operation});
+        Reports.push_back({percent, address.GetLinear(), operation, GetClock()});
         return Answer ? Answer() : 1;
     }
 
     using clVXCommLL1::AlgId;
+    using clVXCommLL1::CurSeqID;
     using clVXCommLL1::ChipCode;
     using clVXCommLL1::CommLogEn;
     using clVXCommLL1::DevFail;
