@@ -202,15 +202,17 @@ TEST_F(Transport, FastProgrammingWaitsOnceMoreWhileTheProgrammerIsBusy)
 {
     vxsim::Config config;
     config.busyMarks = vxsim::BusyMarks::Every;
-    config.workPerByte = std::chrono::microseconds(84);  // 63 marks 85 ms apart, the result after 5462 ms
-    config.faults = {vxsim::Fault::OnCommand(0x17).DeviceFailure()};
+    // One busy mark after 5551 ms, beyond the first wait, then the result.
+    config.workPerByte = std::chrono::microseconds(100);
+    config.faults = {vxsim::Fault::OnCommand(0x17).DeviceFailure(),
+                     vxsim::Fault::OnCommand(0x17).Delay(std::chrono::milliseconds(5500))};
     Start(config);
     ll->PushSeqID(sidFastPgm);
     ll->PushProgressOn(100);
     ll->PushProgressOff();
-    // The result ('@' here) comes after the first wait of 5400 ms is over.
-    EXPECT_THROW(ll->CmdFastPgm(clAdrs(0), clAdrs(0xFDFF)), clExcptType<clVXTargetFail>);
-    EXPECT_GT(clock.NowMs() - wire->LastWriteAt(), 50u + 5400);
+    // The result ('@' here) is still taken.
+    EXPECT_THROW(ll->CmdFastPgm(clAdrs(0), clAdrs(0x3FF)), clExcptType<clVXTargetFail>);
+    EXPECT_EQ(clock.NowMs() - wire->LastWriteAt(), 5603u);  // when the result came
 }
 
 // Line errors count however often the queues were asked meanwhile.
