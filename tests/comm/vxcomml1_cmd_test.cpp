@@ -123,6 +123,31 @@ TEST_F(Commands, ChecksumsComeBackInTheirByteOrders)
     EXPECT_TRUE(vxsim::Exchange(Log(), from, "> 08 00 00 03 FF 55 < 08 ? ? ? ?"));
 }
 
+// Under algorithm 88 the programmer may answer command 0x08 with the byte
+// sum or with the sector signature; the checksum reads the one and the
+// verify the other, and a checksum that meets the longer answer takes its
+// first three bytes, leaving the rest to fail the next echo.
+TEST_F(Commands, BothFormsOfTheChecksumUnderAlgorithm88)
+{
+    const auto data = Pattern(0x400, 11);
+    vxsim::Config config;
+    config.sum88 = vxsim::Sum88::ByteSum;
+    Start(config);
+    wire->Programmer().Memory().Set(vxsim::spData, 0, data);
+    ll->AlgId = 88;
+    ll->CmdSetAlg();
+    EXPECT_EQ(ll->CmdChkSum(clAdrs(0), clAdrs(0x3FF)), vxsim::ByteSum16(data));
+    EXPECT_THROW(ll->CmdChkSum32(clAdrs(0), clAdrs(0x3FF)), clExcptType<clVXCommExpt>);  // 3 of 5 bytes
+
+    Start();  // the signature form
+    wire->Programmer().Memory().Set(vxsim::spData, 0, data);
+    ll->AlgId = 88;
+    ll->CmdSetAlg();
+    const std::uint32_t sig = vxsim::Signature32(data);
+    EXPECT_EQ(ll->CmdChkSum(clAdrs(0), clAdrs(0x3FF)), std::uint16_t((sig & 0xFF) << 8 | ((sig >> 8) & 0xFF)));
+    EXPECT_THROW(ll->CmdGetAdapter(), clExcptType<clVXCommExpt>);
+}
+
 // A program block goes out as 14 bytes, a 20 ms pause, the rest, then the
 // terminator; the flow control is on only from its packet to its result.
 TEST_F(Commands, ProgramBlocksGoOutInTheirWritePattern)
