@@ -11,6 +11,8 @@
 #include "checksum.h"
 #include "clexpt.h"
 #include "support/ll1fixture.h"
+#include "testsupport/arglist.h"
+#include "vxcommsw.h"
 #include "vxbufint.h"
 #include "vxcommex.h"
 
@@ -157,11 +159,42 @@ TEST_F(Commands, ProgramBlocksGoOutInTheirWritePattern)
     const std::size_t from = Mark();
     ll->CmdPgm(clAdrs(0), clAdrs(0x12B), *b, 0x0A);
     EXPECT_TRUE(vxsim::Exchange(Log(), from, "> 0A 00 00 01 2B ?*300 55 < 30"));
-    EXPECT_EQ(wire->Writes(), (std::vector<std::size_t>{5, 14, 242, 14, 30, 1}));
+    EXPECT_EQ(wire->WriteSizes(), (std::vector<std::size_t>{5, 14, 242, 14, 30, 1}));
+    const auto& w = wire->Writes();
+    EXPECT_EQ(w[2].at - w[1].at, 20u);  // only after the first 14 bytes of the transfer
+    EXPECT_EQ(w[4].at - w[3].at, 0u);
     EXPECT_TRUE(vxsim::FlowControlOnlyWhileProgramming(Log()));
     std::vector<std::uint8_t> want(300), got = wire->Programmer().Memory().Read(vxsim::spData, 0, 300);
     const_cast<clVXHugeBufIntr&>(*b).GetCode(clAdrs(0), clAdrs(0x12B), want.data());
     EXPECT_EQ(got, want);
+}
+
+// In small-chunk mode ("DSMLBUF", outside block programming) every write is
+// at most 14 bytes, and each that leaves bytes of its block is followed by a
+// pause of (PgmTime >> 1) x written / 625 ms.
+TEST_F(Commands, SmallChunksArePacedByTheProgrammingTime)
+{
+    ArgList args{"vexatest", "/DSMLBUF"};
+    clCommSwtch sw(args.argc(), args.argv());
+    Start({}, &sw);
+    ll->PgmTime = 1250;  // 14 ms after 14 bytes
+    const auto b = Buffer(0, 0x200, 0, 0x12B);
+    ll->CmdPgm(clAdrs(0), clAdrs(0x12B), *b, 0x0A);
+    std::vector<std::size_t> sizes(1, 5);
+    sizes.insert(sizes.end(), 18, 14);
+    sizes.insert(sizes.end(), {4, 14, 14, 14, 2, 1});
+    EXPECT_EQ(wire->WriteSizes(), sizes);
+    const auto& w = wire->Writes();
+    EXPECT_EQ(w[2].at - w[1].at, 20u);   // after the transfer's first write
+    EXPECT_EQ(w[3].at - w[2].at, 14u);
+    EXPECT_EQ(w[20].at - w[19].at, 0u);  // the block's last write: the next block follows
+    EXPECT_EQ(w[23].at - w[22].at, 14u);
+
+    // In programming mode the blocks go out whole again.
+    Start({}, &sw);
+    ll->PgmModeEn = 1;
+    ll->CmdPgm(clAdrs(0), clAdrs(0x12B), *b, 0x0A);
+    EXPECT_EQ(wire->WriteSizes(), (std::vector<std::size_t>{5, 14, 242, 14, 30, 1}));
 }
 
 // A programmer that takes the data slower than it comes holds the host with
