@@ -138,7 +138,8 @@ struct VX_CMD0E {
     std::uint8_t B = 0;
 };
 
-// The line settings of the connection, kept from its end.
+// The line settings of the connection, kept from its end; Port stays -1
+// until a connection has been made.
 struct VX_SAVED_LINE {
     std::int32_t Port = -1;
     std::int32_t PortKind = 0;
