@@ -194,6 +194,22 @@ TEST_F(BoardTest, RepliesThatDoNotComeWaitTheirTimeOutInMilliseconds)
     EXPECT_TRUE(Target().Init(SimWire::kPort, Record));
     EXPECT_EQ(Wire->Opens(), 3);
     EXPECT_EQ(Wire->Requests(MonitorRequest::Identify), 3u);
+    // Nine exchanges (three identifies, two set bauds, three frames and the start), two
+    // speed changes, the time-out and the 50 ms before identifying again.
+    EXPECT_EQ(Now(), 9 * 20u + 2 * 500u + 8192u + 50u);
+
+    // Silent three times at 57600: opened twice more, then given up.
+    Use(InMonitor({Fault::OnRequest(MonitorRequest::Identify).Nth(2).Silence(),
+                   Fault::OnRequest(MonitorRequest::Identify).Nth(3).Silence(),
+                   Fault::OnRequest(MonitorRequest::Identify).Nth(4).Silence()}),
+        Image);
+    EXPECT_FALSE(Target().Init(SimWire::kPort, Record));
+    EXPECT_EQ(Target().Error().Code(), 11);
+    EXPECT_EQ(Wire->Opens(), 4);
+    EXPECT_EQ(Wire->Requests(MonitorRequest::Identify), 4u);
+    EXPECT_EQ(Wire->Requests(MonitorRequest::Download), 0u);
+    EXPECT_FALSE(Wire->PortOpen());
+    EXPECT_EQ(Now(), 20u + (20 + 500u) + 3 * (20 + 8192u) + 2 * 50u);
 
     // A wrong identification at first is tried again 10 ms later.
     Use(InMonitor({Fault::OnRequest(MonitorRequest::Identify).Nth(1).WrongPattern()}), Image);
@@ -247,6 +263,7 @@ TEST_F(BoardTest, PagedMemoryNeedsAnOpenConnection)
     c.currentPage = 0x05;
     Use(c, Image);
     ASSERT_TRUE(Target().Protocol().Connect(SimWire::kPort));
+    const std::size_t from = Wire->Engine().Log().Bytes().size();
     short page = 0;
     EXPECT_TRUE(Target().PageNumber(&page));
     EXPECT_EQ(page, 5);
@@ -257,6 +274,15 @@ TEST_F(BoardTest, PagedMemoryNeedsAnOpenConnection)
     Bytes back(300);
     EXPECT_TRUE(Target().ReadPaged(5, 0xFF00, 300, back.data()));
     EXPECT_EQ(back, data);
+    // Space, page, the address high byte first, the count; the third write frame crosses 64 KB.
+    EXPECT_TRUE(vxsim::Exchange(Wire->Engine().Log(), from,
+                                "> 08 01 F0 FF 00 00 00 00 01 < 03 00 00 05 "
+                                "> 08 01 F0 FF 00 00 00 00 01 < 03 00 00 05 "
+                                "> 88 02 F0 05 00 00 FF 00 80 ?*128 < 02 00 00 "
+                                "> 88 02 F0 05 00 00 FF 80 80 ?*128 < 02 00 00 "
+                                "> 34 02 F0 05 00 01 00 00 2C ?*44 < 02 00 00 "
+                                "> 08 01 F0 05 00 00 FF 00 9D < 9F 00 00 ?*157 "
+                                "> 08 01 F0 05 00 00 FF 9D 8F < 91 00 00 ?*143"));
     EXPECT_EQ(Wire->Requests(MonitorRequest::WriteMem), 3u);
     EXPECT_EQ(Wire->Requests(MonitorRequest::ReadMem), 2u + 2u);
     EXPECT_TRUE(Target().ReadPaged(5, 0, 0, nullptr));
