@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include "assertions.h"
 #include "board.h"
 #include "image.h"
+#include "platform/fake_line.h"
 #include "simwire.h"
 
 namespace {
@@ -309,6 +311,85 @@ TEST_F(BoardTest, TheBoardClosesItsPortWhenItGoes)
     ASSERT_TRUE(Wire->PortOpen());
     Board.reset();
     EXPECT_FALSE(Wire->PortOpen());
+}
+
+// The monitor played from literal replies: each request that goes out is answered with the
+// next reply of the list, on a fake line of its own for every open.
+class ScriptedMonitor : public ::testing::Test {
+protected:
+    static inline const Bytes kIdentifyReply = {0x0E, 0x02, 0x00, 0xFF, 0xAA, 0x55, 0x80, 0x40,
+                                                0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00};
+
+    pl::LineOpener Opener()
+    {
+        return [this](unsigned, const pl::LineSettings& s) -> std::unique_ptr<pl::SerialLine> {
+            auto line = std::make_unique<pl::FakeLine>(Clock, s);
+            pl::FakeLine* raw = line.get();
+            raw->onWait = [this, raw] {
+                Bytes sent = raw->TakeSent();
+                if (sent.empty())
+                    return;
+                Sent.push_back(std::move(sent));
+                if (!Replies.empty()) {
+                    raw->Arrive(Replies.front());
+                    Replies.pop_front();
+                }
+            };
+            Line = raw;
+            return line;
+        };
+    }
+    // Identified at 9600, switched and identified again at 57600.
+    void Connect()
+    {
+        Replies = {kIdentifyReply, {0x02, 0x00, 0x00}, kIdentifyReply};
+        ASSERT_TRUE(Protocol.Connect(1));
+        Sent.clear();
+    }
+
+    pl::ManualClock Clock;
+    std::deque<Bytes> Replies;
+    std::vector<Bytes> Sent;
+    pl::FakeLine* Line = nullptr;
+    CBoardError Error;
+    CMonitorProtocol Protocol{Clock, Opener(), Error};
+};
+
+TEST_F(ScriptedMonitor, AStatusReplyOfThreeBytesPassesWhateverLengthAboveOneItAnnounces)
+{
+    Connect();
+    struct Case {
+        Bytes reply;
+        int code;
+    };
+    const Case cases[] = {
+        {{0x02, 0x00, 0x00}, 0},
+        {{0x03, 0x00, 0x00}, 0},
+        {{0x05, 0x00, 0x00}, 0},
+        {{0xFF, 0x00, 0x00}, 0},
+        {{0x02, 0x00, 0x00, 0x7E}, 0},  // what follows the reply is not looked at
+        {{0x05, 0x40, 0x02}, 15},
+        {{0x01, 0x00, 0x00}, 11},       // a reply of two bytes
+        {{0x00}, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vxsim::Hex(c.reply[0]));
+        Error.Reset();
+        Replies = {c.reply};
+        EXPECT_EQ(Protocol.Control(0x01, 8192), c.code == 0);
+        EXPECT_EQ(Error.Code(), c.code);
+    }
+    EXPECT_EQ(Sent, std::vector<Bytes>(std::size(cases), Bytes{0x02, 0x00, 0x01}));
+}
+
+TEST_F(ScriptedMonitor, ARequestThatCannotBeWrittenFailsWithCodeElevenAtOnce)
+{
+    Connect();
+    Line->Fail(pl::FakeLine::Op::Write);
+    const std::uint64_t before = Clock.NowMs();
+    EXPECT_FALSE(Protocol.Control(0x01, 8192));
+    EXPECT_EQ(Error.Code(), 11);
+    EXPECT_EQ(Clock.NowMs(), before);
 }
 
 }  // namespace
