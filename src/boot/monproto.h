@@ -87,6 +87,10 @@ public:
 
 private:
     [[nodiscard]] bool Open(unsigned port, unsigned baud);
+    // Calls send(done, n) for each frame of at most `most` of the count bytes, once the port
+    // is found open (code 10 when not); stops at the first frame that fails.
+    template <class SendFrame>
+    [[nodiscard]] bool InFrames(std::uint32_t count, std::uint32_t most, SendFrame send);
     // Sends the frame, then reads and checks its reply; in length mode the
     // reply's first byte tells how long it is.
     [[nodiscard]] bool Exchange(const CMonitorFrame& frame, CMonitorReply& reply, bool lengthMode);
