@@ -322,7 +322,8 @@ protected:
 
     pl::LineOpener Opener()
     {
-        return [this](unsigned, const pl::LineSettings& s) -> std::unique_ptr<pl::SerialLine> {
+        return [this](unsigned com, const pl::LineSettings& s) -> std::unique_ptr<pl::SerialLine> {
+            Opens.push_back({com, s});
             auto line = std::make_unique<pl::FakeLine>(Clock, s);
             pl::FakeLine* raw = line.get();
             raw->onWait = [this, raw] {
@@ -350,10 +351,20 @@ protected:
     pl::ManualClock Clock;
     std::deque<Bytes> Replies;
     std::vector<Bytes> Sent;
+    std::vector<std::pair<unsigned, pl::LineSettings>> Opens;  // port and line of each open
     pl::FakeLine* Line = nullptr;
     CBoardError Error;
     CMonitorProtocol Protocol{Clock, Opener(), Error};
 };
+
+TEST_F(ScriptedMonitor, ThePortOpensAt9600ThenAt57600EightBitsNoParityOneStopBitNoFlowControl)
+{
+    Connect();
+    const pl::LineSettings at9600{9600, pl::Parity::None, 8, pl::StopBits::One, false, 0x11, 0x13};
+    pl::LineSettings at57600 = at9600;
+    at57600.baud = 57600;
+    EXPECT_EQ(Opens, (std::vector<std::pair<unsigned, pl::LineSettings>>{{1, at9600}, {1, at57600}}));
+}
 
 TEST_F(ScriptedMonitor, AStatusReplyOfThreeBytesPassesWhateverLengthAboveOneItAnnounces)
 {
