@@ -18,14 +18,14 @@ public:
     // Connects, downloads and starts the firmware. The port is closed
     // afterwards, whatever the outcome. A null progress function is skipped,
     // and one that throws does not stop the download.
-    bool Init(int port, BootProgressFn progress);
+    [[nodiscard]] bool Init(int port, BootProgressFn progress);
     // Sends the image and starts it; the port must be connected.
-    bool DownloadFirmware();
+    [[nodiscard]] bool DownloadFirmware();
 
     // The paged memory of the monitor, over the connection that is open.
-    bool PageNumber(short* page);
-    bool ReadPaged(int page, std::uint16_t address, std::uint16_t count, void* into);
-    bool WritePaged(int page, std::uint16_t address, std::uint16_t count, const void* from);
+    [[nodiscard]] bool PageNumber(short* page);
+    [[nodiscard]] bool ReadPaged(int page, std::uint16_t address, std::uint16_t count, void* into);
+    [[nodiscard]] bool WritePaged(int page, std::uint16_t address, std::uint16_t count, const void* from);
 
     void SetError(int code) { Error_.Set(code); }
     CBoardError& Error() { return Error_; }

@@ -35,4 +35,4 @@ private:
 };
 
 // The error code for an error number that the monitor reports.
-int MonitorErrorCode(unsigned char number);
+[[nodiscard]] int MonitorErrorCode(unsigned char number);

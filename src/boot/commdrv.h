@@ -43,16 +43,16 @@ public:
     // Closes any open port first, then opens COM port, raw, without flow
     // control, DTR and RTS off, and purges it. The parity letter is one of
     // n, o, e, m, s in either case; stop bits 1 or 2.
-    virtual bool PlugPortDrv(unsigned port, unsigned baud, char parity, unsigned dataBits, unsigned stopBits);
+    [[nodiscard]] virtual bool PlugPortDrv(unsigned port, unsigned baud, char parity, unsigned dataBits, unsigned stopBits);
     // Discards pending input and output, then sends all bytes; true once
     // every byte has left within 1000 ms + 1000 ms a byte.
-    virtual bool Write(const unsigned char* data, std::uint32_t count);
+    [[nodiscard]] virtual bool Write(const unsigned char* data, std::uint32_t count);
     // Reads up to count bytes within timeoutMs milliseconds; true when all
     // wanted bytes came. In length mode the first byte L of the reply caps
     // the wanted bytes at L + 1, and no byte after the reply is taken off
     // the line. A line error that arises while waiting fails the read.
     // received (when not null) ends as the number of bytes stored.
-    virtual bool Read(unsigned char* buffer, std::uint32_t count, std::uint32_t timeoutMs, std::uint32_t* received,
+    [[nodiscard]] virtual bool Read(unsigned char* buffer, std::uint32_t count, std::uint32_t timeoutMs, std::uint32_t* received,
                       bool lengthMode);
 
     // Kept for hosts that call them; they do nothing.
@@ -61,7 +61,7 @@ public:
 
 protected:
     // Discards both queues; true on a closed driver.
-    bool FlushCommBuffrers();
+    [[nodiscard]] bool FlushCommBuffrers();
 
 private:
     bool Receive(unsigned char* buffer, std::uint32_t count, std::uint32_t timeoutMs, bool lengthMode,

@@ -129,57 +129,52 @@ bool CMonitorProtocol::Control(std::uint8_t subCode, std::uint32_t timeoutMs)
     return Exchange(CMonitorFrame(request), reply, true);
 }
 
-bool CMonitorProtocol::ReadMem(std::uint8_t space, std::uint8_t page, std::uint32_t address, std::uint32_t count,
-                               std::uint8_t* into, std::uint32_t timeoutMs)
+template <class SendFrame>
+bool CMonitorProtocol::InFrames(std::uint32_t count, std::uint32_t most, SendFrame send)
 {
     for (std::uint32_t done = 0; done < count;) {
         if (!Driver_.Connected()) {
             Error_.Set(BootError::NotConnected);
             return false;
         }
-        const std::uint32_t n = std::min(count - done, kReadFrame);
+        const std::uint32_t n = std::min(count - done, most);
+        if (!send(done, n))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool CMonitorProtocol::ReadMem(std::uint8_t space, std::uint8_t page, std::uint32_t address, std::uint32_t count,
+                               std::uint8_t* into, std::uint32_t timeoutMs)
+{
+    return InFrames(count, kReadFrame, [&](std::uint32_t done, std::uint32_t n) {
         std::uint8_t request[8] = {0x01, space, page};
         PutBE32(request + 3, address + done);
         request[7] = static_cast<std::uint8_t>(n);
         CMonitorReply reply(into + done, n);
         reply.timeoutMs = timeoutMs;
-        if (!Exchange(CMonitorFrame(request), reply, true))
-            return false;
-        done += n;
-    }
-    return true;
+        return Exchange(CMonitorFrame(request), reply, true);
+    });
 }
 
 bool CMonitorProtocol::WriteMem(std::uint8_t space, std::uint8_t page, std::uint32_t address, std::uint32_t count,
                                 const std::uint8_t* from, std::uint32_t timeoutMs)
 {
-    for (std::uint32_t done = 0; done < count;) {
-        if (!Driver_.Connected()) {
-            Error_.Set(BootError::NotConnected);
-            return false;
-        }
-        const std::uint32_t n = std::min(count - done, kWriteFrame);
+    return InFrames(count, kWriteFrame, [&](std::uint32_t done, std::uint32_t n) {
         std::uint8_t request[8] = {0x02, space, page};
         PutBE32(request + 3, address + done);
         request[7] = static_cast<std::uint8_t>(n);
         CMonitorReply reply;
         reply.timeoutMs = timeoutMs;
-        if (!Exchange(CMonitorFrame(request, {from + done, n}), reply, true))
-            return false;
-        done += n;
-    }
-    return true;
+        return Exchange(CMonitorFrame(request, {from + done, n}), reply, true);
+    });
 }
 
 bool CMonitorProtocol::Download(std::uint8_t space, std::uint32_t address, std::uint32_t count,
                                 const std::uint8_t* from, std::uint32_t timeoutMs, const Progress& progress)
 {
-    for (std::uint32_t done = 0; done < count;) {
-        if (!Driver_.Connected()) {
-            Error_.Set(BootError::NotConnected);
-            return false;
-        }
-        const std::uint32_t n = std::min(count - done, kWriteFrame);
+    return InFrames(count, kWriteFrame, [&](std::uint32_t done, std::uint32_t n) {
         // The download request has no page byte: the space tells it from a write.
         std::uint8_t request[7] = {0x02, space};
         PutBE32(request + 2, address + done);
@@ -188,11 +183,10 @@ bool CMonitorProtocol::Download(std::uint8_t space, std::uint32_t address, std::
         reply.timeoutMs = timeoutMs;
         if (!Exchange(CMonitorFrame(request, {from + done, n}), reply, true))
             return false;
-        done += n;
         if (progress)
-            progress(done * 100.0 / count);
-    }
-    return true;
+            progress((done + n) * 100.0 / count);
+        return true;
+    });
 }
 
 bool CMonitorProtocol::Start()

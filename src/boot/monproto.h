@@ -63,34 +63,38 @@ public:
 
     // Opens the port at 9600 baud, finds the monitor, switches it and the
     // port to 57600 and finds it again there. Tries each step a few times.
-    bool Connect(unsigned port);
+    [[nodiscard]] bool Connect(unsigned port);
     // The empty request; the monitor answers with its identification.
-    bool Identify();
+    [[nodiscard]] bool Identify();
     // Asks the monitor for another line speed and gives it time to change.
-    bool SetBaud(std::uint32_t rate);
+    [[nodiscard]] bool SetBaud(std::uint32_t rate);
     // A control request; sub-code 0xFF starts the loaded firmware.
-    bool Control(std::uint8_t subCode, std::uint32_t timeoutMs);
-    bool ReadMem(std::uint8_t space, std::uint8_t page, std::uint32_t address, std::uint32_t count,
+    [[nodiscard]] bool Control(std::uint8_t subCode, std::uint32_t timeoutMs);
+    [[nodiscard]] bool ReadMem(std::uint8_t space, std::uint8_t page, std::uint32_t address, std::uint32_t count,
                  std::uint8_t* into, std::uint32_t timeoutMs);
-    bool WriteMem(std::uint8_t space, std::uint8_t page, std::uint32_t address, std::uint32_t count,
+    [[nodiscard]] bool WriteMem(std::uint8_t space, std::uint8_t page, std::uint32_t address, std::uint32_t count,
                   const std::uint8_t* from, std::uint32_t timeoutMs);
     // Sends count bytes to the download space, reporting the percentage sent
     // after each frame. A failed frame is not sent again.
-    bool Download(std::uint8_t space, std::uint32_t address, std::uint32_t count, const std::uint8_t* from,
+    [[nodiscard]] bool Download(std::uint8_t space, std::uint32_t address, std::uint32_t count, const std::uint8_t* from,
                   std::uint32_t timeoutMs, const Progress& progress);
     // Starts the firmware, asks for 9600 baud (the answer does not count) and
     // closes the port.
-    bool Start();
+    [[nodiscard]] bool Start();
 
     bool Connected() const { return Driver_.Connected(); }
     void Close() { Driver_.UnPlugPortDrv(); }
 
 private:
-    bool Open(unsigned port, unsigned baud);
+    [[nodiscard]] bool Open(unsigned port, unsigned baud);
+    // Calls send(done, n) for each frame of at most `most` of the count bytes, once the port
+    // is found open (code 10 when not); stops at the first frame that fails.
+    template <class SendFrame>
+    [[nodiscard]] bool InFrames(std::uint32_t count, std::uint32_t most, SendFrame send);
     // Sends the frame, then reads and checks its reply; in length mode the
     // reply's first byte tells how long it is.
-    bool Exchange(const CMonitorFrame& frame, CMonitorReply& reply, bool lengthMode);
-    bool ParseReply(CMonitorReply& reply) const;
+    [[nodiscard]] bool Exchange(const CMonitorFrame& frame, CMonitorReply& reply, bool lengthMode);
+    [[nodiscard]] bool ParseReply(CMonitorReply& reply) const;
     void WaitMs(std::uint32_t ms) { Clock_.SleepMs(ms); }
 
     pl::Clock& Clock_;

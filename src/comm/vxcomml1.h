@@ -4,12 +4,12 @@
 // through the serial-port driver. One object per connection; the module keeps
 // a pointer to it (CurCommLL1) for the firmware download's progress callback.
 //
-// The object's members fall into groups, each in its own source file:
-// connection, device set-up and the operations (vxcomml1op.cpp); progress,
-// sequence ids, the block splitter and the switch queries (vxcomml1seq.cpp);
-// the packet transport (vxcomml1tp.cpp); the programmer's commands
-// (vxcomml1cmd.cpp); the communication log (vxcomml1log.cpp); the boot-loader
-// check and the firmware download (vxcomml1boot.cpp).
+// The object's members fall into groups, each in source files of its own:
+// connection, device set-up and the operations; progress, sequence ids, the
+// block splitter and the switch queries (vxcomml1seq.cpp); the packet
+// transport (vxcomml1tp.cpp); the programmer's commands (vxcomml1cmd.cpp);
+// the communication log (vxcomml1log.cpp); the boot-loader check and the
+// firmware download (vxcomml1boot.cpp).
 
 #include <array>
 #include <cstdint>
@@ -138,7 +138,8 @@ struct VX_CMD0E {
     std::uint8_t B = 0;
 };
 
-// The line settings of the connection, kept from its end.
+// The line settings of the connection, kept from its end; Port stays -1
+// until a connection has been made.
 struct VX_SAVED_LINE {
     std::int32_t Port = -1;
     std::int32_t PortKind = 0;
@@ -329,8 +330,11 @@ public:
     // loaded, has no com_init or answers anything but 1.
     void RunBootLoader(int port);
     // The boot library to load: by default libvxboot32.so beside this
-    // library, else wherever the loader finds it.
+    // library (DefaultBootLibrary), else wherever the loader finds it.
     void SetBootLibrary(std::string path) { BootLibraryPath = std::move(path); }
+    // libvxboot32.so in the folder of this library; the bare name when the
+    // folder is not known.
+    static std::string DefaultBootLibrary();
 
 protected:
     VXPortDriver& Driver;  // borrowed; runs on the protocol's clock

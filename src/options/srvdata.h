@@ -76,17 +76,6 @@ private:
     T Value{};
 };
 
-// The empty value of groups and the server.
-struct clVXDataType {};
-
-template <>
-class clData<clVXDataType> : public clDataInterface {
-public:
-    std::uint32_t GetSize() const override { return 0; }
-    bool Read(std::istream&, std::uint32_t) override { return true; }
-    void Write(std::ostream&) const override {}
-};
-
 // A text: its characters and one 0 byte.
 template <>
 class clData<std::string> : public clDataInterface {

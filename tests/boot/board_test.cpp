@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include "assertions.h"
 #include "board.h"
 #include "image.h"
+#include "platform/fake_line.h"
 #include "simwire.h"
 
 namespace {
@@ -194,6 +196,22 @@ TEST_F(BoardTest, RepliesThatDoNotComeWaitTheirTimeOutInMilliseconds)
     EXPECT_TRUE(Target().Init(SimWire::kPort, Record));
     EXPECT_EQ(Wire->Opens(), 3);
     EXPECT_EQ(Wire->Requests(MonitorRequest::Identify), 3u);
+    // Nine exchanges (three identifies, two set bauds, three frames and the start), two
+    // speed changes, the time-out and the 50 ms before identifying again.
+    EXPECT_EQ(Now(), 9 * 20u + 2 * 500u + 8192u + 50u);
+
+    // Silent three times at 57600: opened twice more, then given up.
+    Use(InMonitor({Fault::OnRequest(MonitorRequest::Identify).Nth(2).Silence(),
+                   Fault::OnRequest(MonitorRequest::Identify).Nth(3).Silence(),
+                   Fault::OnRequest(MonitorRequest::Identify).Nth(4).Silence()}),
+        Image);
+    EXPECT_FALSE(Target().Init(SimWire::kPort, Record));
+    EXPECT_EQ(Target().Error().Code(), 11);
+    EXPECT_EQ(Wire->Opens(), 4);
+    EXPECT_EQ(Wire->Requests(MonitorRequest::Identify), 4u);
+    EXPECT_EQ(Wire->Requests(MonitorRequest::Download), 0u);
+    EXPECT_FALSE(Wire->PortOpen());
+    EXPECT_EQ(Now(), 20u + (20 + 500u) + 3 * (20 + 8192u) + 2 * 50u);
 
     // A wrong identification at first is tried again 10 ms later.
     Use(InMonitor({Fault::OnRequest(MonitorRequest::Identify).Nth(1).WrongPattern()}), Image);
@@ -247,6 +265,7 @@ TEST_F(BoardTest, PagedMemoryNeedsAnOpenConnection)
     c.currentPage = 0x05;
     Use(c, Image);
     ASSERT_TRUE(Target().Protocol().Connect(SimWire::kPort));
+    const std::size_t from = Wire->Engine().Log().Bytes().size();
     short page = 0;
     EXPECT_TRUE(Target().PageNumber(&page));
     EXPECT_EQ(page, 5);
@@ -257,6 +276,15 @@ TEST_F(BoardTest, PagedMemoryNeedsAnOpenConnection)
     Bytes back(300);
     EXPECT_TRUE(Target().ReadPaged(5, 0xFF00, 300, back.data()));
     EXPECT_EQ(back, data);
+    // Space, page, the address high byte first, the count; the third write frame crosses 64 KB.
+    EXPECT_TRUE(vxsim::Exchange(Wire->Engine().Log(), from,
+                                "> 08 01 F0 FF 00 00 00 00 01 < 03 00 00 05 "
+                                "> 08 01 F0 FF 00 00 00 00 01 < 03 00 00 05 "
+                                "> 88 02 F0 05 00 00 FF 00 80 ?*128 < 02 00 00 "
+                                "> 88 02 F0 05 00 00 FF 80 80 ?*128 < 02 00 00 "
+                                "> 34 02 F0 05 00 01 00 00 2C ?*44 < 02 00 00 "
+                                "> 08 01 F0 05 00 00 FF 00 9D < 9F 00 00 ?*157 "
+                                "> 08 01 F0 05 00 00 FF 9D 8F < 91 00 00 ?*143"));
     EXPECT_EQ(Wire->Requests(MonitorRequest::WriteMem), 3u);
     EXPECT_EQ(Wire->Requests(MonitorRequest::ReadMem), 2u + 2u);
     EXPECT_TRUE(Target().ReadPaged(5, 0, 0, nullptr));
@@ -283,6 +311,96 @@ TEST_F(BoardTest, TheBoardClosesItsPortWhenItGoes)
     ASSERT_TRUE(Wire->PortOpen());
     Board.reset();
     EXPECT_FALSE(Wire->PortOpen());
+}
+
+// The monitor played from literal replies: each request that goes out is answered with the
+// next reply of the list, on a fake line of its own for every open.
+class ScriptedMonitor : public ::testing::Test {
+protected:
+    static inline const Bytes kIdentifyReply = {0x0E, 0x02, 0x00, 0xFF, 0xAA, 0x55, 0x80, 0x40,
+                                                0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00};
+
+    pl::LineOpener Opener()
+    {
+        return [this](unsigned com, const pl::LineSettings& s) -> std::unique_ptr<pl::SerialLine> {
+            Opens.push_back({com, s});
+            auto line = std::make_unique<pl::FakeLine>(Clock, s);
+            pl::FakeLine* raw = line.get();
+            raw->onWait = [this, raw] {
+                Bytes sent = raw->TakeSent();
+                if (sent.empty())
+                    return;
+                Sent.push_back(std::move(sent));
+                if (!Replies.empty()) {
+                    raw->Arrive(Replies.front());
+                    Replies.pop_front();
+                }
+            };
+            Line = raw;
+            return line;
+        };
+    }
+    // Identified at 9600, switched and identified again at 57600.
+    void Connect()
+    {
+        Replies = {kIdentifyReply, {0x02, 0x00, 0x00}, kIdentifyReply};
+        ASSERT_TRUE(Protocol.Connect(1));
+        Sent.clear();
+    }
+
+    pl::ManualClock Clock;
+    std::deque<Bytes> Replies;
+    std::vector<Bytes> Sent;
+    std::vector<std::pair<unsigned, pl::LineSettings>> Opens;  // port and line of each open
+    pl::FakeLine* Line = nullptr;
+    CBoardError Error;
+    CMonitorProtocol Protocol{Clock, Opener(), Error};
+};
+
+TEST_F(ScriptedMonitor, ThePortOpensAt9600ThenAt57600EightBitsNoParityOneStopBitNoFlowControl)
+{
+    Connect();
+    const pl::LineSettings at9600{9600, pl::Parity::None, 8, pl::StopBits::One, false, 0x11, 0x13};
+    pl::LineSettings at57600 = at9600;
+    at57600.baud = 57600;
+    EXPECT_EQ(Opens, (std::vector<std::pair<unsigned, pl::LineSettings>>{{1, at9600}, {1, at57600}}));
+}
+
+TEST_F(ScriptedMonitor, AStatusReplyOfThreeBytesPassesWhateverLengthAboveOneItAnnounces)
+{
+    Connect();
+    struct Case {
+        Bytes reply;
+        int code;
+    };
+    const Case cases[] = {
+        {{0x02, 0x00, 0x00}, 0},
+        {{0x03, 0x00, 0x00}, 0},
+        {{0x05, 0x00, 0x00}, 0},
+        {{0xFF, 0x00, 0x00}, 0},
+        {{0x02, 0x00, 0x00, 0x7E}, 0},  // what follows the reply is not looked at
+        {{0x05, 0x40, 0x02}, 15},
+        {{0x01, 0x00, 0x00}, 11},       // a reply of two bytes
+        {{0x00}, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vxsim::Hex(c.reply[0]));
+        Error.Reset();
+        Replies = {c.reply};
+        EXPECT_EQ(Protocol.Control(0x01, 8192), c.code == 0);
+        EXPECT_EQ(Error.Code(), c.code);
+    }
+    EXPECT_EQ(Sent, std::vector<Bytes>(std::size(cases), Bytes{0x02, 0x00, 0x01}));
+}
+
+TEST_F(ScriptedMonitor, ARequestThatCannotBeWrittenFailsWithCodeElevenAtOnce)
+{
+    Connect();
+    Line->Fail(pl::FakeLine::Op::Write);
+    const std::uint64_t before = Clock.NowMs();
+    EXPECT_FALSE(Protocol.Control(0x01, 8192));
+    EXPECT_EQ(Error.Code(), 11);
+    EXPECT_EQ(Clock.NowMs(), before);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The hex file readers on any bytes, through the loader that the pages use:
-// the first byte picks the format of the family and the window loaded into,
-// the rest is the file. Every report is answered as the closed error manager
-// answers it (as Ignore).
+// the first byte picks the format of the family (bits 0-1), the window loaded
+// into (bit 2) and the report answered with Abort (bits 3-5: the n-th, or
+// none for 0; every other report is answered with Ignore); the rest is the
+// file.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,10 @@
 #include "clbuffer.h"
 #include "clexpt.h"
 #include "fuzzfile.h"
+#include "clerrmngr.h"
 #include "hexio.h"
+#include "vxerrmngr.h"
+#include "vxstrings.h"
 
 namespace {
 
@@ -29,6 +33,24 @@ clHugeBuffer<unsigned char>& Buffer(bool high)
     return *b;
 }
 
+// Answers Ignore, or Abort at the chosen report.
+class FuzzNotifier : public clBasicErrNtfy {
+public:
+    ERR_RESULT Notify(const clBasicErr&) override { return ++Seen == AbortAt ? resAbort : resIgnore; }
+    int AbortAt = 0;
+    int Seen = 0;
+};
+
+FuzzNotifier& Notifier()
+{
+    static FuzzNotifier* notifier = [] {
+        auto* n = new FuzzNotifier;
+        ErrMngr.OpenErrMngr(n, &GetProgramModule());
+        return n;
+    }();
+    return *notifier;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -37,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int format = (VEXA_FUZZ_INTEL ? hexIntel386 : hexS1) + (data[0] & 3);
     const bool high = (data[0] & 4) != 0;
+    FuzzNotifier& notifier = Notifier();
+    notifier.AbortAt = (data[0] >> 3) & 7;
+    notifier.Seen = 0;
     const std::string path = FuzzFile(VEXA_FUZZ_INTEL ? "intel" : "motorola", data + 1, size - 1);
     clHugeBuffer<unsigned char>& buffer = Buffer(high);
     const clAdrs first = buffer.GetStartAdrs();
