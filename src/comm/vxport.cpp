@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/tty_line.h"
+#include "vxcommll.h"
 
 namespace {
 
@@ -228,8 +229,7 @@ int VXPortDriver::PortGetBaud(std::uint32_t key)
 
 VXPortDriver& PortDriver()
 {
-    static pl::SteadyClock clock;
-    static VXPortDriver driver(clock, pl::OpenComLine);
+    static VXPortDriver driver(CommClock(), pl::OpenComLine);
     return driver;
 }
 
