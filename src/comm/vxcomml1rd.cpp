@@ -441,9 +441,12 @@ void clVXCommLL1::Read(clVXHugeBufIntr& buf)
     const std::uint32_t block = BlockLength(1024, buf);
     const int caller = CurSeqID.GetValue();
     const bool own = caller == sidSysInfo || caller == sidFastPgmRead;
+    // A read of its own, or the operation of a sequence (whose prolog left
+    // progress off), reports its progress and can be stopped; inside
+    // another operation it reports as that operation does.
     if (own)
         PushProgressOff();
-    else if (caller == sidNone)
+    else if (caller == sidNone || caller == sidProlog)
         PushProgressOn(0);
     if (!own)
         FastPgmEn = 0;
