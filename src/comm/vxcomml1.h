@@ -398,6 +398,9 @@ private:
     // Whether the user lets an erase go on past this question.
     bool Agrees(std::uint16_t question);
     void SaveLine(const VX_COMM_PORT& port);
+    // Drops input until none has come for some byte times (at most 10 s;
+    // clVXCommExpt when the programmer keeps sending).
+    void WaitQuiet();
     // Opens and sets up the port of the connection (driver slot PortSlot).
     void OpenPort(const VX_COMM_PORT& port);
     // The read command and the sequence id of a space; false for a space

@@ -39,6 +39,11 @@ constexpr std::uint8_t modeSysInfo = 3;
 constexpr std::uint8_t modeFeedbackOn = 15;
 constexpr std::uint8_t modeFeedbackOff = 16;
 
+// How long the input must stay empty before a sequence starts (some byte
+// times at the slowest rate), and how long the programmer may keep sending.
+constexpr std::uint32_t quietWindow = 20;
+constexpr std::uint32_t settleLimit = 10000;
+
 // The only driver slot the protocol uses.
 constexpr std::uint32_t slotZero = 0;
 
@@ -291,6 +296,23 @@ void clVXCommLL1::Disconnect()
     static_cast<void>(Driver.PortClose(slot));
 }
 
+void clVXCommLL1::WaitQuiet()
+{
+    // A late byte of an earlier exchange, or the rest of a block whose read
+    // was stopped, is dropped here, not taken for the next answer: the
+    // input must stay empty for a few byte times.
+    const auto slot = static_cast<std::uint32_t>(PortSlot);
+    const std::uint32_t t0 = GetClock();
+    for (;;) {
+        SettleInput();
+        static_cast<void>(Driver.PortWait(slot, quietWindow));
+        if (Driver.PortInEmpty(slot) != 0)
+            return;
+        if (GetElapsed(t0) > settleLimit)
+            VX_THROW(clVXCommExpt());
+    }
+}
+
 void clVXCommLL1::Prolog()
 {
     PushSeqID(sidProlog);
@@ -300,9 +322,7 @@ void clVXCommLL1::Prolog()
     RestoreLine();
     if (Driver.PortPurgeInput(static_cast<std::uint32_t>(PortSlot)) == portFailed)
         VX_THROW(clVXCommExpt());
-    // A late byte of an earlier exchange is dropped here, not taken for the
-    // answer below.
-    SettleInput();
+    WaitQuiet();
     CmdBegin();
     CheckIdentity();
     CheckAdapter();

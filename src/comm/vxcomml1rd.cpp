@@ -107,7 +107,7 @@ void clVXCommLL1::ReadSpeedBack() noexcept
     // be sending the rest of its block. Both sides go back to the
     // connection's speed, as far as the line still lets them.
     try {
-        SettleInput();
+        WaitQuiet();
     } catch (...) {
     }
     try {
