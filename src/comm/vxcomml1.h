@@ -330,8 +330,11 @@ public:
     // loaded, has no com_init or answers anything but 1.
     void RunBootLoader(int port);
     // The boot library to load: by default libvxboot32.so beside this
-    // library, else wherever the loader finds it.
+    // library (DefaultBootLibrary), else wherever the loader finds it.
     void SetBootLibrary(std::string path) { BootLibraryPath = std::move(path); }
+    // libvxboot32.so in the folder of this library; the bare name when the
+    // folder is not known.
+    static std::string DefaultBootLibrary();
 
 protected:
     VXPortDriver& Driver;  // borrowed; runs on the protocol's clock

@@ -20,17 +20,6 @@ constexpr char kBootLibrary[] = "libvxboot32.so";
 constexpr std::uint8_t kMonitorId[15] = {0x0E, 0x02, 0x00, 0xFF, 0xAA, 0x55, 0x80, 0x40,
                                          0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00};
 
-// The folder of this library, with its trailing slash; empty when unknown.
-std::string OwnFolder()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&GetCurCommLL1), &info) == 0 || !info.dli_fname)
-        return {};
-    const std::string file = info.dli_fname;
-    const auto slash = file.rfind('/');
-    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
 // The boot library, open while the object lives.
 class BootLibrary {
 public:
@@ -41,9 +30,7 @@ public:
             return;
         }
         // Beside this library first, then wherever the loader looks.
-        const std::string folder = OwnFolder();
-        if (!folder.empty())
-            Handle_ = dlopen((folder + kBootLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);
+        Handle_ = dlopen(clVXCommLL1::DefaultBootLibrary().c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!Handle_)
             Handle_ = dlopen(kBootLibrary, RTLD_NOW | RTLD_LOCAL);
     }
@@ -66,6 +53,16 @@ private:
 };
 
 }  // namespace
+
+std::string clVXCommLL1::DefaultBootLibrary()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&GetCurCommLL1), &info) == 0 || !info.dli_fname)
+        return kBootLibrary;
+    const std::string file = info.dli_fname;
+    const auto slash = file.rfind('/');
+    return slash == std::string::npos ? std::string(kBootLibrary) : file.substr(0, slash + 1) + kBootLibrary;
+}
 
 void BootProgress(double percent) noexcept
 {

@@ -25,11 +25,7 @@ std::unique_ptr<vxsim::Programmer> HwTest::MakeSim(std::uint16_t code, const Twe
 void HwTest::MakeHw(std::vector<std::string> args)
 {
     Make(std::move(args));
-    comm->SetProtocolFactory([](int p, clVXComm* owner, clCommSwtch* switches, clDataBase* database) {
-        if (p == 1)
-            return std::unique_ptr<clVXCommLL>(std::make_unique<clConnect<clVXCommLL1>>(owner, switches, database));
-        return CreateProtocol(p, owner, switches, database);
-    });
+    comm->SetProtocolFactory(CreateProtocol);
 }
 
 void HwTest::Start(std::uint16_t code, std::vector<std::string> args, const Tweak& tweak)
