@@ -11,6 +11,8 @@
 #include "checksum.h"
 #include "clexpt.h"
 #include "support/ll1fixture.h"
+#include "testsupport/arglist.h"
+#include "vxcommsw.h"
 #include "vxbufint.h"
 #include "vxcommex.h"
 
@@ -123,6 +125,31 @@ TEST_F(Commands, ChecksumsComeBackInTheirByteOrders)
     EXPECT_TRUE(vxsim::Exchange(Log(), from, "> 08 00 00 03 FF 55 < 08 ? ? ? ?"));
 }
 
+// Under algorithm 88 the programmer may answer command 0x08 with the byte
+// sum or with the sector signature; the checksum reads the one and the
+// verify the other, and a checksum that meets the longer answer takes its
+// first three bytes, leaving the rest to fail the next echo.
+TEST_F(Commands, BothFormsOfTheChecksumUnderAlgorithm88)
+{
+    const auto data = Pattern(0x400, 11);
+    vxsim::Config config;
+    config.sum88 = vxsim::Sum88::ByteSum;
+    Start(config);
+    wire->Programmer().Memory().Set(vxsim::spData, 0, data);
+    ll->AlgId = 88;
+    ll->CmdSetAlg();
+    EXPECT_EQ(ll->CmdChkSum(clAdrs(0), clAdrs(0x3FF)), vxsim::ByteSum16(data));
+    EXPECT_THROW(ll->CmdChkSum32(clAdrs(0), clAdrs(0x3FF)), clExcptType<clVXCommExpt>);  // 3 of 5 bytes
+
+    Start();  // the signature form
+    wire->Programmer().Memory().Set(vxsim::spData, 0, data);
+    ll->AlgId = 88;
+    ll->CmdSetAlg();
+    const std::uint32_t sig = vxsim::Signature32(data);
+    EXPECT_EQ(ll->CmdChkSum(clAdrs(0), clAdrs(0x3FF)), std::uint16_t((sig & 0xFF) << 8 | ((sig >> 8) & 0xFF)));
+    EXPECT_THROW(ll->CmdGetAdapter(), clExcptType<clVXCommExpt>);
+}
+
 // A program block goes out as 14 bytes, a 20 ms pause, the rest, then the
 // terminator; the flow control is on only from its packet to its result.
 TEST_F(Commands, ProgramBlocksGoOutInTheirWritePattern)
@@ -132,11 +159,42 @@ TEST_F(Commands, ProgramBlocksGoOutInTheirWritePattern)
     const std::size_t from = Mark();
     ll->CmdPgm(clAdrs(0), clAdrs(0x12B), *b, 0x0A);
     EXPECT_TRUE(vxsim::Exchange(Log(), from, "> 0A 00 00 01 2B ?*300 55 < 30"));
-    EXPECT_EQ(wire->Writes(), (std::vector<std::size_t>{5, 14, 242, 14, 30, 1}));
+    EXPECT_EQ(wire->WriteSizes(), (std::vector<std::size_t>{5, 14, 242, 14, 30, 1}));
+    const auto& w = wire->Writes();
+    EXPECT_EQ(w[2].at - w[1].at, 20u);  // only after the first 14 bytes of the transfer
+    EXPECT_EQ(w[4].at - w[3].at, 0u);
     EXPECT_TRUE(vxsim::FlowControlOnlyWhileProgramming(Log()));
     std::vector<std::uint8_t> want(300), got = wire->Programmer().Memory().Read(vxsim::spData, 0, 300);
     const_cast<clVXHugeBufIntr&>(*b).GetCode(clAdrs(0), clAdrs(0x12B), want.data());
     EXPECT_EQ(got, want);
+}
+
+// In small-chunk mode ("DSMLBUF", outside block programming) every write is
+// at most 14 bytes, and each that leaves bytes of its block is followed by a
+// pause of (PgmTime >> 1) x written / 625 ms.
+TEST_F(Commands, SmallChunksArePacedByTheProgrammingTime)
+{
+    ArgList args{"vexatest", "/DSMLBUF"};
+    clCommSwtch sw(args.argc(), args.argv());
+    Start({}, &sw);
+    ll->PgmTime = 1250;  // 14 ms after 14 bytes
+    const auto b = Buffer(0, 0x200, 0, 0x12B);
+    ll->CmdPgm(clAdrs(0), clAdrs(0x12B), *b, 0x0A);
+    std::vector<std::size_t> sizes(1, 5);
+    sizes.insert(sizes.end(), 18, 14);
+    sizes.insert(sizes.end(), {4, 14, 14, 14, 2, 1});
+    EXPECT_EQ(wire->WriteSizes(), sizes);
+    const auto& w = wire->Writes();
+    EXPECT_EQ(w[2].at - w[1].at, 20u);   // after the transfer's first write
+    EXPECT_EQ(w[3].at - w[2].at, 14u);
+    EXPECT_EQ(w[20].at - w[19].at, 0u);  // the block's last write: the next block follows
+    EXPECT_EQ(w[23].at - w[22].at, 14u);
+
+    // In programming mode the blocks go out whole again.
+    Start({}, &sw);
+    ll->PgmModeEn = 1;
+    ll->CmdPgm(clAdrs(0), clAdrs(0x12B), *b, 0x0A);
+    EXPECT_EQ(wire->WriteSizes(), (std::vector<std::size_t>{5, 14, 242, 14, 30, 1}));
 }
 
 // A programmer that takes the data slower than it comes holds the host with

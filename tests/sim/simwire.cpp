@@ -51,8 +51,7 @@ public:
         if (W_.Held_)
             return 0;
         W_.Engine_.Received(from, W_.Now());
-        W_.Writes_.push_back(from.size());
-        W_.LastWriteAt_ = W_.Clock_.NowMs();
+        W_.Writes_.push_back({from.size(), W_.Clock_.NowMs()});
         return static_cast<int>(from.size());
     }
     void WaitInput(std::uint32_t) override
@@ -99,6 +98,14 @@ pl::LineOpener SimWire::Opener()
         Show(true);
         return std::make_unique<Line>(*this);
     };
+}
+
+std::vector<std::size_t> SimWire::WriteSizes() const
+{
+    std::vector<std::size_t> sizes;
+    for (const Write& w : Writes_)
+        sizes.push_back(w.size);
+    return sizes;
 }
 
 Time SimWire::Now() const { return std::chrono::milliseconds(Clock_.NowMs()); }

@@ -30,9 +30,15 @@ public:
     const Transcript& Log() const { return Engine_.Log(); }
     // Line errors (pl::LineError) that the host's next error query reports.
     void AddErrors(std::uint32_t flags) { Errors_ |= flags; }
-    // The sizes of the host's writes, in order, and the clock after the last one.
-    const std::vector<std::size_t>& Writes() const { return Writes_; }
-    std::uint64_t LastWriteAt() const { return LastWriteAt_; }
+    // The host's writes, in order: how many bytes, and the clock when they went.
+    struct Write {
+        std::size_t size;
+        std::uint64_t at;
+        bool operator==(const Write&) const = default;
+    };
+    const std::vector<Write>& Writes() const { return Writes_; }
+    std::vector<std::size_t> WriteSizes() const;
+    std::uint64_t LastWriteAt() const { return Writes_.empty() ? 0 : Writes_.back().at; }
     // How often the programmer's XOFF held the host's output.
     std::size_t Holds() const { return Holds_; }
     bool HostOpen() const { return Open_; }
@@ -53,8 +59,7 @@ private:
     bool Held_ = false;
     bool Open_ = false;
     std::uint32_t Errors_ = 0;
-    std::vector<std::size_t> Writes_;
-    std::uint64_t LastWriteAt_ = 0;
+    std::vector<Write> Writes_;
     std::size_t Holds_ = 0;
 };
 
