@@ -329,6 +329,8 @@ public:
     // the programmer on COM port; clVXCommExpt when the library cannot be
     // loaded, has no com_init or answers anything but 1.
     void RunBootLoader(int port);
+    // The probe alone: true when the boot monitor answers it.
+    bool IsBootMonitor();
     // The boot library to load: by default libvxboot32.so beside this
     // library (DefaultBootLibrary), else wherever the loader finds it.
     void SetBootLibrary(std::string path) { BootLibraryPath = std::move(path); }

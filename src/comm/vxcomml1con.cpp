@@ -259,10 +259,11 @@ void clVXCommLL1::Connect(VX_COMM_PORT& port)
     OpenPort(port);
     if (BootLoaderCheck(port.Port)) {
         // The firmware is in: the download closed the port (and the log,
-        // which stays closed). One download per connection: the second pass
-        // does not look for the boot monitor again, so a programmer that is
-        // still in it fails the synchronisation below.
+        // which stays closed). One download per connection: a programmer
+        // that answers from its boot monitor again is not given another.
         OpenPort(port);
+        if (IsBootMonitor())
+            VX_THROW(clVXCommExpt());
     }
 
     CmdBegin();

@@ -169,3 +169,51 @@ TEST_F(HwTest, APulledCableEndsTheOperationWithTheGeneralErrorAndTheNextConnects
     EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceGeneral});
     EXPECT_EQ(comm->IsCommExist(), 0);
 }
+
+namespace {
+
+// The firmware frames of the downloads in a transcript that start the image.
+std::size_t Downloads(const vxsim::Transcript& log)
+{
+    std::size_t n = 0;
+    for (const vxsim::Packet& p : log.Packets())
+        if (p.machine == vxsim::Machine::Monitor && p.command == vxsim::kMonitorCommand + int(vxsim::MonitorRequest::Download) &&
+            p.bytes.size() > 6 && p.bytes[3] == 0 && p.bytes[4] == 0 && p.bytes[5] == 0 && p.bytes[6] == 0)
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(HwTest, AProgrammerInItsBootMonitorIsGivenItsFirmwareAndConnects)
+{
+    BootLibrary = VXBOOT_SIM_LIBRARY;
+    Start(mcu87C51, {}, [](Cfg& cfg) { cfg.startIn = vxsim::StartIn::Monitor; });
+    EXPECT_EQ(Downloads(sim->Log()), 1u);
+    EXPECT_EQ(sim->Inspect([](const vxsim::Engine& e) { return e.Active(); }), vxsim::Machine::Firmware);
+    ASSERT_FALSE(comm->Seen.empty());
+    EXPECT_EQ(comm->Seen.back().percent, 100u);
+    EXPECT_EQ(comm->Seen.back().text, "Booting");
+    EXPECT_TRUE(Shown().empty());
+
+    auto buf = Buffer(1);
+    buf->SetCmdAddresses(clAdrs(0), clAdrs(0x3FF));
+    comm->ReadSeq(*buf);
+    EXPECT_EQ(Downloads(sim->Log()), 1u);
+    ExpectCleanWire();
+}
+
+TEST_F(HwTest, AFirmwareThatFallsBackIntoTheMonitorIsGivenOneDownloadPerConnection)
+{
+    BootLibrary = VXBOOT_SIM_LIBRARY;
+    Code = mcu87C51;
+    sim = MakeSim(mcu87C51, [](Cfg& cfg) {
+        cfg.startIn = vxsim::StartIn::Monitor;
+        cfg.afterStart = vxsim::AfterStart::StayInMonitor;
+    });
+    MakeHw({});
+    comm->Connect(VX_PORT_CFG{1, 1, 1});
+    EXPECT_EQ(comm->GetProtocol(), -1);
+    EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceConnect});
+    EXPECT_EQ(Downloads(sim->Log()), 1u);
+}

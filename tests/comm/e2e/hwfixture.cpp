@@ -25,7 +25,12 @@ std::unique_ptr<vxsim::Programmer> HwTest::MakeSim(std::uint16_t code, const Twe
 void HwTest::MakeHw(std::vector<std::string> args)
 {
     Make(std::move(args));
-    comm->SetProtocolFactory(CreateProtocol);
+    comm->SetProtocolFactory([this](int p, clVXComm* owner, clCommSwtch* switches, clDataBase* database) {
+        std::unique_ptr<clVXCommLL> proto = CreateProtocol(p, owner, switches, database);
+        if (p == 1 && !BootLibrary.empty())
+            static_cast<clVXCommLL1&>(*proto).SetBootLibrary(BootLibrary);
+        return proto;
+    });
 }
 
 void HwTest::Start(std::uint16_t code, std::vector<std::string> args, const Tweak& tweak)

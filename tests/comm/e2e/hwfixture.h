@@ -53,4 +53,6 @@ protected:
 
     std::uint16_t Code = 0;
     std::unique_ptr<vxsim::Programmer> sim;
+    // The boot library the programmer's protocol loads; empty: its own.
+    std::string BootLibrary;
 };
