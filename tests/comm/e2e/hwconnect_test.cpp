@@ -4,6 +4,7 @@
 #include "e2e/hwfixture.h"
 
 #include "clverinfo.h"
+#include "vxstatus.h"
 #include "vxcommer.h"
 #include "vxcommex.h"
 
@@ -168,6 +169,39 @@ TEST_F(HwTest, APulledCableEndsTheOperationWithTheGeneralErrorAndTheNextConnects
     EXPECT_THROW(comm->ReadSeq(*buf), clExcptType<clVXCommExpt>);
     EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceGeneral});
     EXPECT_EQ(comm->IsCommExist(), 0);
+
+    // The next sequence finds no programmer and, once asked, goes on without one.
+    comm->OnProgress = nullptr;
+    comm->ReadSeq(*buf);
+    EXPECT_EQ(ShownNumbers(), (std::vector<unsigned>{ceGeneral, ceConnect}));
+    EXPECT_EQ(comm->GetProtocol(), -1);
+}
+
+TEST_F(HwTest, TheOtherSequenceFormsRunTheirFrameOrNothing)
+{
+    Start(mcu87C51);
+    const auto begins = [&] { return PacketsOf(0x03).size(); };
+    std::size_t before = begins();
+    VX_STATUS status;
+    status.SetStartBttnClicked(1);
+    comm->GetStatusSeq(status);
+    EXPECT_EQ(status.VerifyStartBttn(), 0);
+    comm->SetAutoOptSeq(1, 2, 3);
+    comm->PgmFlshSeq();
+    comm->PgmDConfSeq();
+    comm->EraseDConfSeq();
+    EXPECT_EQ(begins(), before + 5) << "each is a whole sequence";
+
+    // Edits and the rest send nothing.
+    before = sim->Log().Bytes().size();
+    auto buf = Buffer(1);
+    comm->WriteSeq(*buf);
+    comm->FillSeq(*buf, 0xFF);
+    comm->SetAddressesSeq(*buf);
+    comm->WrPrjDescrSeq("project");
+    EXPECT_EQ(sim->Log().Bytes().size(), before);
+    EXPECT_TRUE(Shown().empty());
+    ExpectCleanWire();
 }
 
 namespace {
