@@ -35,7 +35,7 @@ constexpr std::uint32_t kSize = 0x10000;
 // how long the probe waits for the boot monitor to answer.
 constexpr double kDrain = 50, kNoAnswer = 1, kAfterRead = 50, kFirstBytes = 20, kProbeWait = 500;
 // How long a sequence waits for the input to stay quiet before it starts.
-constexpr double kQuiet = 20;
+constexpr double kQuiet = 50;
 
 struct Link {
     double byteMs;

@@ -173,6 +173,22 @@ TEST_F(HwTest, BlankCheckOfSectorsTakesWholeSectors)
     ExpectCleanWire();
 }
 
+class HwSignature : public HwTest, public testing::WithParamInterface<std::uint16_t> {};
+
+// The device in the socket carries the signature its data sheet gives.
+TEST_P(HwSignature, PassesForTheDeviceOfTheDatabase)
+{
+    Start(GetParam());
+    comm->SigChkSeq();
+    EXPECT_TRUE(Shown().empty());
+    ExpectCleanWire();
+}
+
+// Algorithms 71, 81, 85, 86, 90 and 93 read three bytes, with the third by
+// algorithm or device code; the others two.
+INSTANTIATE_TEST_SUITE_P(Algorithms, HwSignature, testing::Values(164, 166, 198, 199, 200, 218, 221, 168, 181, 61, 172),
+                         [](const auto& i) { return "device" + std::to_string(i.param); });
+
 TEST_F(HwTest, SignatureChecksOfTwoAndThreeBytes)
 {
     Start(at89s51);
