@@ -1,0 +1,233 @@
+#include "maindia.h"
+
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "clerrntfy.h"
+#include "dumpopt.h"
+#include "vexaopts.h"
+#include "vxassert.h"
+#include "vxgauge.h"
+#include "vxoptgrp.h"
+#include "vxwndreg.h"
+
+QString CtlName(int id) { return QStringLiteral("ctl%1").arg(id); }
+
+namespace {
+
+// The fields and values of the dialog show their text in a sunken box.
+QLabel* MakeField(int id, QWidget* parent)
+{
+    auto* field = new QLabel(parent);
+    field->setObjectName(CtlName(id));
+    field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    field->setMinimumHeight(20);
+    return field;
+}
+
+// The option of class Opt with the id, which the group must hold.
+template <class Opt>
+Opt* Need(const clVxOptGrp& group, std::uint32_t id)
+{
+    Opt* option = group.Find<Opt>(id);
+    VX_ASSERT(option != nullptr);
+    return option;
+}
+
+// The dump-window options of space k, both flags false.
+std::unique_ptr<TDumpOptSet> DumpOptions(const clVxOptGrp& group, std::uint32_t k)
+{
+    auto set = std::make_unique<TDumpOptSet>();
+    set->ViewMode = Need<TViewModeOpt>(group, SpaceOptId(k, spcViewMode));
+    set->LineWidth = Need<TLineWidthOpt>(group, SpaceOptId(k, spcLineWidth));
+    set->EndianType = Need<TEndianTypeOpt>(group, SpaceOptId(k, spcEndianType));
+    set->DumpStart = Need<TDumpStartOpt>(group, SpaceOptId(k, spcDumpStart));
+    set->BinMode = Need<TBinModeOpt>(group, SpaceOptId(k, spcBinMode));
+    set->CurAdrs = Need<TCurAdrsOpt>(group, SpaceOptId(k, spcCurAdrs));
+    set->Find = Need<TFindOpt>(group, SpaceOptId(k, spcFind));
+    set->Replace = Need<TReplaceOpt>(group, SpaceOptId(k, spcReplace));
+    set->Goto = Need<TGotoOpt>(group, SpaceOptId(k, spcGoto));
+    set->DumpX = Need<TDumpX>(group, SpaceOptId(k, spcDumpX));
+    set->DumpY = Need<TDumpY>(group, SpaceOptId(k, spcDumpY));
+    set->DumpW = Need<TDumpW>(group, SpaceOptId(k, spcDumpW));
+    set->DumpH = Need<TDumpH>(group, SpaceOptId(k, spcDumpH));
+    return set;
+}
+
+QLabel* MakeStatic(int id, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(CtlName(id));
+    return label;
+}
+
+}  // namespace
+
+MainDia::MainDia(int argc, char** argv, const pl::Module* dbModule) : QWidget(nullptr), clService(argc, argv, dbModule)
+{
+    setObjectName("dlg2");
+    CreateOptions();
+    BuildControls();
+    SetPrcssId(clWndRegistry::Instance().Register(this));
+    SetGauge(Gauge);
+}
+
+MainDia::~MainDia()
+{
+    SetGauge(nullptr);
+    clWndRegistry::Instance().Unregister(GetPrcssId());
+}
+
+void MainDia::CreateOptions()
+{
+    auto group = std::make_unique<clVxOptGrp>(TResId{2u});
+    AddVexaOptions(*group, &GetComm());
+    ProjDescOpt = Need<TProjDesc>(*group, kOptProjDesc);
+    ChipIdOpt = Need<TChipID>(*group, kOptChipId);
+    for (std::uint32_t k = 1; k < kSpaces; ++k) {
+        clSpcHandler& handler = SpcHandlers[k];
+        handler.SetBuf(&Need<THBuffOpt>(*group, SpaceOptId(k, spcBuffer))->GetValue());
+        handler.SetDmpOpt(DumpOptions(*group, k));
+    }
+    AddGroup(std::move(group));
+}
+
+bool MainDia::event(QEvent* e)
+{
+    if (e->type() == WM_ERRNOTIFY) {
+        emit ErrNotify(static_cast<clErrNotifyEvent*>(e)->GetErrType());
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+bool MainDia::CanClose() const { return ButtonsEnabled != 0; }
+
+void MainDia::SetStatusColour(const QColor& colour)
+{
+    StatusColour = colour;
+    QPalette palette = StatusLine->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    StatusLine->setPalette(palette);
+}
+
+QString MainDia::GetStatusText() const { return StatusLine->text(); }
+
+QPushButton* MainDia::MakeButton(int id, const char* text)
+{
+    auto* button = new QPushButton(QString::fromLatin1(text), this);
+    button->setObjectName(CtlName(id));
+    // Enter presses no button of the main dialog.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setMinimumSize(96, 26);
+    return button;
+}
+
+void MainDia::BuildControls()
+{
+    // The device and the project's description.
+    auto* device = MakeField(ctlDevice, this);
+    QFont bold = device->font();
+    bold.setBold(true);
+    device->setFont(bold);
+    DescrStatic = MakeField(ctlDescr, this);
+    auto* heading = new QGridLayout;
+    heading->setHorizontalSpacing(6);
+    heading->addWidget(new QLabel("Device:", this), 0, 0);
+    heading->addWidget(device, 0, 1);
+    heading->addWidget(new QLabel("Description:", this), 1, 0);
+    heading->addWidget(DescrStatic, 1, 1);
+    heading->setColumnStretch(1, 1);
+
+    // The space tabs above the area in which the pages are shown.
+    TabCtrl = new QTabBar(this);
+    TabCtrl->setObjectName(CtlName(ctlTabs));
+    TabCtrl->setExpanding(false);
+    TabCtrl->setDrawBase(false);
+    auto* pageArea = new QFrame(this);
+    pageArea->setObjectName("pageArea");
+    pageArea->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    pageArea->setMinimumSize(400, 200);
+
+    // The operation buttons, two columns and five rows.
+    SettingsBttn = MakeButton(ctlSettings, "Se&ttings");
+    MemoryBttn = MakeButton(ctlMemory, "&Memory");
+    OpenBttn = MakeButton(ctlOpen, "&Open");
+    SaveBttn = MakeButton(ctlSave, "&Save");
+    ProgramBttn = MakeButton(ctlProgram, "&Program");
+    ReadBttn = MakeButton(ctlRead, "&Read");
+    ChkSumBttn = MakeButton(ctlChkSum, "Chec&ksum");
+    VerifyBttn = MakeButton(ctlVerify, "&Verify");
+    BlnkChkBttn = MakeButton(ctlBlnkChk, "&Blank Check");
+    EraseBttn = MakeButton(ctlErase, "&Erase");
+    // Shown in place of the button of a running operation.
+    CancelBttn = MakeButton(ctlCancel, "&Cancel");
+    CancelBttn->hide();
+    auto* buttons = new QGridLayout;
+    buttons->setSpacing(6);
+    const QPushButton* grid[5][2] = {
+        {SettingsBttn, MemoryBttn}, {OpenBttn, SaveBttn}, {ProgramBttn, ReadBttn},
+        {ChkSumBttn, VerifyBttn},   {BlnkChkBttn, EraseBttn},
+    };
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 2; ++col)
+            buttons->addWidget(const_cast<QPushButton*>(grid[row][col]), row, col);
+    }
+    buttons->setRowStretch(5, 1);
+
+    // Project, data file, and the size and checksum of the space shown.
+    auto* files = new QGridLayout;
+    files->setHorizontalSpacing(6);
+    files->addWidget(new QLabel("Project:", this), 0, 0);
+    files->addWidget(MakeField(ctlProject, this), 0, 1, 1, 3);
+    files->addWidget(new QLabel("Hex/Bin file:", this), 1, 0);
+    files->addWidget(MakeField(ctlHexBinFile, this), 1, 1, 1, 3);
+    files->addWidget(MakeStatic(ctlSizeName, QString(), this), 2, 0);
+    files->addWidget(MakeField(ctlSizeVal, this), 2, 1);
+    files->addWidget(MakeStatic(ctlChkSumName, QString(), this), 2, 2);
+    files->addWidget(MakeField(ctlChkSumVal, this), 2, 3);
+    files->setColumnStretch(1, 1);
+    files->setColumnStretch(3, 1);
+
+    // The status line, the connection indicator beside it, and the gauge in
+    // the place of its placeholder, which only names that place.
+    StatusLine = MakeField(ctlStatus, this);
+    StatusLine->setFont(bold);
+    SetStatusColour(StatusColour);
+    ConnIndicator = new QPushButton(this);
+    ConnIndicator->setObjectName(CtlName(ctlConnIndicator));
+    ConnIndicator->setAutoDefault(false);
+    ConnIndicator->setFocusPolicy(Qt::NoFocus);
+    ConnIndicator->setFixedSize(26, 26);
+    GaugeStatic = MakeStatic(ctlGaugeStatic, "gauge", this);
+    GaugeStatic->hide();
+    Gauge = new TVxGauge(this);
+    Gauge->setFixedHeight(20);
+
+    auto* pages = new QVBoxLayout;
+    pages->setSpacing(0);
+    pages->addWidget(TabCtrl);
+    pages->addWidget(pageArea, 1);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(pages, 1);
+    middle->addLayout(buttons);
+    auto* status = new QHBoxLayout;
+    status->addWidget(StatusLine, 1);
+    status->addWidget(ConnIndicator);
+
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(8, 8, 8, 8);
+    top->setSpacing(6);
+    top->addLayout(heading);
+    top->addLayout(middle, 1);
+    top->addLayout(files);
+    top->addLayout(status);
+    top->addWidget(Gauge);
+}
