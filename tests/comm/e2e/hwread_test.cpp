@@ -320,6 +320,19 @@ TEST_F(HwTest, ChecksumsAddTheBlocksOfEveryPageAndReadTheSmallSpaces)
     ExpectCleanWire();
 }
 
+// Under algorithm 88 command 0x08 serves the sector signatures of verify;
+// a programmer that answers it with the byte sum gives the checksum.
+TEST_F(HwTest, TheChecksumOfSectorsTakesTheByteSumForm)
+{
+    Start(lpc932, {}, [](Cfg& cfg) { cfg.sum88 = vxsim::Sum88::ByteSum; });
+    SetCells(1, 0, Noise(0x2000, 0x66));
+    auto buf = Buffer(1);
+    const std::vector<std::uint8_t> cells = Cells(1);
+    EXPECT_EQ(comm->ChkSumSeq(*buf), static_cast<std::uint16_t>(std::accumulate(cells.begin(), cells.end(), 0u)));
+    EXPECT_TRUE(Shown().empty());
+    ExpectCleanWire();
+}
+
 TEST_F(HwTest, AProgrammerThatFallsSilentMidReadIsAClearFailureAndTheBufferKeepsTheRest)
 {
     Start(mcu87C51);
