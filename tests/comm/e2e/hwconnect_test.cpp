@@ -4,6 +4,9 @@
 #include "e2e/hwfixture.h"
 
 #include "clverinfo.h"
+#include "testsupport/scratchdir.h"
+#include <fstream>
+#include <iterator>
 #include "vxstatus.h"
 #include "vxcommer.h"
 #include "vxcommex.h"
@@ -32,6 +35,24 @@ TEST_F(HwTest, ConnectsToTheFirmwareAndIdentifiesIt)
                                 "> 13 0F 55"));
     EXPECT_TRUE(Shown().empty());
     ExpectCleanWire();
+}
+
+TEST_F(HwTest, TheLogOfAConnectionStartsWithItsPort)
+{
+    ScratchDir dir;
+    const std::string path = (dir.Get() / "comm.log").string();
+    Start(mcu87C51, {"/COMMLOG:" + path});
+    comm.reset();  // closes the log
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(log.size(), 41u);
+    EXPECT_EQ(log[0], 1);          // header
+    EXPECT_EQ(log[5 + 4], 1);      // serial port
+    EXPECT_EQ(log[5 + 5], 1);      // COM1
+    EXPECT_EQ(log[5 + 6], 0);
+    EXPECT_EQ(log[5 + 7], 1);      // written by the programmer's protocol
+    EXPECT_EQ(log[41], 2);         // then the probe
+    EXPECT_EQ(log[41 + 9], 0x00);
 }
 
 TEST_F(HwTest, FeedbackModeFollowsTheIdentityAndTheSwitch)
