@@ -190,8 +190,9 @@ TEST_F(HwTest, DeviceFailuresOfProgrammingAreReportedOnceByTheEpilog)
             EXPECT_EQ(c.command, 0x0B);
         }
         ASSERT_EQ(ShownNumbers(), std::vector<unsigned>{c.report}) << c.code;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(Shown()[0].Text.value_or(""), c.text);
+        }
         EXPECT_EQ(PacketsOf(0x04).size(), 1u);
         EXPECT_EQ(comm->GetProtocol(), 1);
     }

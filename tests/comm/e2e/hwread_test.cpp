@@ -107,6 +107,45 @@ TEST_F(HwTest, ReadsAtTheReadSpeedAndBack)
     ExpectCleanWire();
 }
 
+TEST_F(HwTest, AConnectionAtTheReadSpeedSendsNoSwitch)
+{
+    Start(mcu87C51, {"/SIMBAUD:57600", "/RDBAUD:57600"}, [](Cfg& cfg) { cfg.baseBaud = 57600; });
+    auto buf = Buffer(1);
+    SetCells(1, 0, Noise(0x1000, 8));
+    comm->ReadSeq(*buf);
+    EXPECT_EQ(Bytes(*buf), Cells(1));
+    for (const vxsim::Packet& p : PacketsOf(0x13))
+        EXPECT_TRUE(p.bytes[1] != 6 && p.bytes[1] != 7);
+    ExpectCleanWire();
+}
+
+// The connection's rate comes back whole after a read at 57600, also above
+// 65535 baud.
+TEST_F(HwTest, AFastConnectionGetsItsOwnRateBackAfterARead)
+{
+    Start(mcu87C51, {"/SIMBAUD:115200", "/RDBAUD:57600"}, [](Cfg& cfg) { cfg.baseBaud = 115200; });
+    auto buf = Buffer(1);
+    buf->SetCmdAddresses(clAdrs(0), clAdrs(0x3FF));
+    comm->ReadSeq(*buf);
+    comm->ReadSeq(*buf);
+    EXPECT_TRUE(sim->WaitUntil([](const vxsim::Engine& e) { return e.Host().outBaud == 115200; }));
+    EXPECT_TRUE(Shown().empty());
+    ExpectCleanWire();
+}
+
+// A block alignment above the read's block length leaves no block to read:
+// refused before anything is sent.
+TEST_F(HwTest, AnAlignmentAboveTheBlockIsRefused)
+{
+    Start(mcu87C51);
+    auto buf = Buffer(1);
+    buf->SetBlkAlignment(2048);
+    const std::size_t reads = PacketsOf(0x09).size() + 1;  // and the prolog's
+    EXPECT_THROW(comm->ReadSeq(*buf), clExcptType<clXRange>);
+    EXPECT_EQ(PacketsOf(0x09).size(), reads);
+    EXPECT_EQ(comm->GetProtocol(), 1);
+}
+
 struct BlankCase {
     std::uint16_t code;
     int space;
