@@ -4,6 +4,8 @@
 
 #include "e2e/hwfixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <numeric>
 
@@ -408,6 +410,25 @@ TEST_F(HwTest, AnAbortMidReadAtTheReadSpeedLeavesBothSidesAtOneSpeed)
     comm->ReadSeq(*buf);
     EXPECT_EQ(Bytes(*buf), Cells(1));
     EXPECT_TRUE(Shown().empty());
+    ExpectCleanWire();
+}
+
+// A late byte that comes while the sequence starts is dropped, not taken for
+// the answer of its first command.
+TEST_F(HwTest, AStrayByteBeforeAPrologIsDropped)
+{
+    Start(mcu87C51);
+    // After the probe of the sequence and its wait for the boot monitor.
+    const vxsim::Fault probe = vxsim::Fault::OnCommand(0x00).Nth(2);
+    sim->AddFault(probe.StrayByte(0x30));
+    sim->AddFault(probe.Delay(std::chrono::milliseconds(560)));
+    auto buf = Buffer(1);
+    buf->SetCmdAddresses(clAdrs(0), clAdrs(0xFF));
+    comm->ReadSeq(*buf);
+    EXPECT_TRUE(Shown().empty());
+    const vxsim::Transcript log = sim->Log();
+    EXPECT_TRUE(std::any_of(log.Bytes().begin(), log.Bytes().end(),
+                            [](const vxsim::ByteRecord& r) { return (r.flags & vxsim::kInjected) != 0; }));
     ExpectCleanWire();
 }
 
