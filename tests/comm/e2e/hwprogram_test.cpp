@@ -198,6 +198,19 @@ TEST_F(HwTest, DeviceFailuresOfProgrammingAreReportedOnceByTheEpilog)
     }
 }
 
+TEST_F(HwTest, AFastProgrammingThatFailsIsReportedAsAProgrammingError)
+{
+    Start(mcu87C51, {}, [](Cfg& cfg) { cfg.identity = "VEXA "; });
+    auto buf = Buffer(1);
+    Pattern(*buf, 13);
+    buf->SetCmdAddresses(clAdrs(0), clAdrs(0xFF));
+    comm->ProgramSeq(*buf);
+    sim->AddFault(vxsim::Fault::OnCommand(0x17).DeviceFailure());
+    EXPECT_THROW(comm->ProgramSeq(*buf), clExcptType<clVXTargetFail>);
+    EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{cePgmData});
+    EXPECT_EQ(PacketsOf(0x04).size(), 1u);
+}
+
 TEST_F(HwTest, VerifyTellsEveryDifferenceAndFailsAtTheEnd)
 {
     Start(mcu87C51);
