@@ -105,7 +105,15 @@ TEST_F(HwTest, ReadsAtTheReadSpeedAndBack)
     SetCells(1, 0, Noise(0x1000, 7));
     comm->ReadSeq(*buf);
     EXPECT_EQ(Bytes(*buf), Cells(1));
-    EXPECT_EQ(PacketsOf(0x13).size() >= 4, true);
+    // The system information of the connection and of the prolog, and the
+    // read itself, each switch there and back.
+    std::size_t up = 0, down = 0;
+    for (const vxsim::Packet& p : PacketsOf(0x13)) {
+        up += p.bytes[1] == 7;
+        down += p.bytes[1] == 6;
+    }
+    EXPECT_EQ(up, 3u);
+    EXPECT_EQ(down, 3u);
     ExpectCleanWire();
 }
 
