@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "clbasicerr.h"
 #include "cladrs.h"
 #include "vxcommll.h"
 
@@ -285,7 +286,7 @@ public:
     void CheckLineErrors();
     void RestoreLine();
     void SetFlowLine();
-    void SetLineSpeed(std::uint16_t baud);
+    void SetLineSpeed(std::uint32_t baud);
     // Discards input until none has come for a poll step, for at most 10 s;
     // clVXCommExpt when the programmer keeps sending. Output is left alone.
     void SettleInput();
@@ -329,6 +330,8 @@ public:
     // the programmer on COM port; clVXCommExpt when the library cannot be
     // loaded, has no com_init or answers anything but 1.
     void RunBootLoader(int port);
+    // The probe alone: true when the boot monitor answers it.
+    bool IsBootMonitor();
     // The boot library to load: by default libvxboot32.so beside this
     // library (DefaultBootLibrary), else wherever the loader finds it.
     void SetBootLibrary(std::string path) { BootLibraryPath = std::move(path); }
@@ -396,6 +399,48 @@ private:
     std::string BootLibraryPath;
 
     // The operations' own helpers follow here.
+    // A report of the library's table; the button the user chose.
+    int Ask(std::uint16_t no, ERR_TYPE type, std::uint8_t buttons);
+    // Whether the user lets an erase go on past this question.
+    bool Agrees(std::uint16_t question);
+    void SaveLine(const VX_COMM_PORT& port);
+    // Drops input until none has come for some byte times (at most 10 s;
+    // clVXCommExpt when the programmer keeps sending).
+    void WaitQuiet();
+    // Opens and sets up the port of the connection (driver slot PortSlot).
+    void OpenPort(const VX_COMM_PORT& port);
+    // The read command and the sequence id of a space; false for a space
+    // that cannot be read.
+    static bool ReadCommand(std::uint32_t space, std::uint8_t& code, int& sid);
+    // At most `most` bytes, a multiple of the buffer's block alignment;
+    // clXRange when the alignment leaves none.
+    std::uint32_t BlockLength(std::uint32_t most, const clVXHugeBufIntr& buf);
+    // The progress share of a block of the whole, and the commands that
+    // start a block: the algorithm and the block's page.
+    void BlockPhase(const clAdrs& first, const clAdrs& last, std::uint32_t whole);
+    void BlockStart(const clAdrs& first);
+    // The read speed of the "RDBAUD:" switch: true when reads run at it.
+    bool ReadSpeedUp();
+    void ReadSpeedDown();
+    // Both sides back to the connection's speed after a failure, as far as
+    // the line lets them.
+    void ReadSpeedBack() noexcept;
+    void EraseBlocks(const clAdrs& first, const clAdrs& last, std::uint32_t block, std::uint8_t mode,
+                     std::uint8_t code, std::uint32_t whole);
+    void EraseBlocks128(const clVXHugeBufIntr& buf);
+    void EraseSectors(const clVXHugeBufIntr& buf);
+    // The programming pulse ("FPGM:" or the device's) and the options sent
+    // before each programmed block.
+    std::uint16_t PulseValue() const;
+    void SendPulse(std::uint16_t pulse);
+    void SendVpp();
+    void SendPgmOptions(std::uint16_t pulse, const clAdrs& first);
+    // The programmer's image bytes at..at + n - 1 equal the buffer's from `from`.
+    bool ImageMatches(const clVXHugeBufIntr& buf, std::uint32_t at, const clAdrs& from, std::uint32_t n);
+    // One verify block; false when it differs (and the user went on).
+    bool VerifySector(const clVXHugeBufIntr& buf, const clAdrs& a, const clAdrs& b);
+    bool VerifyBytes(const clVXHugeBufIntr& buf, clHugeBuffer<unsigned char>& device, const clAdrs& a,
+                     const clAdrs& b);
 };
 
 // The one hardware protocol object, for the download's progress callback;

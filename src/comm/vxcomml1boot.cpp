@@ -77,6 +77,14 @@ void BootProgress(double percent) noexcept
 
 bool clVXCommLL1::BootLoaderCheck(int port)
 {
+    if (!IsBootMonitor())
+        return false;
+    RunBootLoader(port);
+    return true;
+}
+
+bool clVXCommLL1::IsBootMonitor()
+{
     PushSeqID(sidBootCheck);
     PushProgressOff();
     // The probe's answer holds both flow characters: the line left by an
@@ -99,10 +107,7 @@ bool clVXCommLL1::BootLoaderCheck(int port)
     }
     PopProgress();
     PopSeqID();
-    if (!std::equal(std::begin(kMonitorId), std::end(kMonitorId), reply.Bytes))
-        return false;
-    RunBootLoader(port);
-    return true;
+    return std::equal(std::begin(kMonitorId), std::end(kMonitorId), reply.Bytes);
 }
 
 void clVXCommLL1::RunBootLoader(int port)
