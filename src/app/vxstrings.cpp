@@ -21,6 +21,29 @@ constexpr StringEntry kStrings[] = {
     {106, "WARNING:  EOF/Terminate record missing in file %s"},
     {107, "ERROR: Disk Input/Output error."},
     {108, "ERROR: Address range too wide for the HEX format of file %s. Nothing was saved."},
+    // The tips of the day; each begins with a tab.
+    {2101, "\tIn order to select a new device, change the communication port or get information on software and "
+           "hardware versions, click the \"Settings\" button."},
+    {2102, "\tFree updates of the software and of the programmer's firmware, and news about Kestrin products, are "
+           "published on the Kestrin web site at www.example.com."},
+    {2103, "\tWhen selecting \"Scan\" as a communication port, the software will try to locate the programmer."},
+    {2104, "\tThe device list is extended from time to time. The latest version of the software, with the newest "
+           "devices, is on the Kestrin web site at www.example.com."},
+    {2105, "\tProgrammer version can be obtained by selecting \"About\" section in the Settings dialog"},
+    {2106, "\tVexa Project File (VXF) allows you to save current setting with data contents to a single file.\n"
+           "Then, with a single load, you are ready to program your devices."},
+    {2107, "\tUsing the \"All\" space, you can program all of the device spaces at one click!!!"},
+    {2108, "\tKestrin offers adapters in a variety of packages. Please contact Kestrin for more information"},
+    {2109, "\tEEPROM/Flash devices can be erased using the Vexa programmer."},
+    {2110, "\tThis program can be invoked with command-line switches. These command-line switches allow you to force "
+           "port connection, load an VXF file and use of special programming algorithms. For full detail, please "
+           "refer to the ReadMe document."},
+    {2111, "\tSoftware and devices DBase versions can be obtained by selecting \"About\" section in the Settings "
+           "dialog"},
+    {2112, "\tBy typing part of the desired device, you can filter the device list in the device selection box.\n"
+           "Ex. typing 51F, will list all 8xx51Fx devices."},
+    {2113, "\tAdding /DEMO switch to the software icon will allow you to work with the program in demonstration "
+           "mode, with no need of a programmer."},
 };
 
 // A string is the resource "STR#<id>": its bytes, without a terminator.
