@@ -13,6 +13,19 @@ struct StringEntry {
 
 // The message texts, by id.
 constexpr StringEntry kStrings[] = {
+    // The main dialog's and the pages' messages.
+    {1, "Invalid start address.\nPlease re-type the desired address."},
+    {2, "Address underflow.\nSet address to default ?"},
+    {3, "Address overflow.\nSet address to default ?"},
+    {4, "Invalid stop address.\n.Please re-type the desired address."},
+    {5, "Do you wish to quit the Vexa Kestrin programmer ?"},
+    {6, "Project has been changed. Save before closing ?"},
+    {7, "Buffer initialization has failed."},
+    {8, "There is not enough memory for the selected device. "},
+    {9, "The check-sum value is %04Xh."},
+    {10, "Invalid file format, or file corrupted."},
+    {11, "This project file is incompatible with the Vexa software version."},
+    // The hex file errors.
     {101, "WARNING:  File %s is not in expected HEX format."},
     {102, "WARNING:  Unknown error type incountered in file %s"},
     {103, "WARNING:  Unexpected record type encountered in file %s"},
@@ -21,6 +34,13 @@ constexpr StringEntry kStrings[] = {
     {106, "WARNING:  EOF/Terminate record missing in file %s"},
     {107, "ERROR: Disk Input/Output error."},
     {108, "ERROR: Address range too wide for the HEX format of file %s. Nothing was saved."},
+    // The buffer editor's errors.
+    {121, "Invalid Address."},
+    {122, "Invalid Count"},
+    {123, "Invalid Value"},
+    {124, "Search string '%s' not found"},
+    {125, "Can not copy bin image"},
+    {126, "Replace this occurence ?"},
     // The tips of the day; each begins with a tab.
     {2101, "\tIn order to select a new device, change the communication port or get information on software and "
            "hardware versions, click the \"Settings\" button."},
