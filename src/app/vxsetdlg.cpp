@@ -14,7 +14,7 @@
 #include "vxchpsel.h"
 #include "vxfaces.h"
 #include "vxhelp.h"
-#include "vxsrvc.h"
+#include "vxcomm.h"
 
 namespace {
 
@@ -47,17 +47,18 @@ const std::map<int, int>& HelpContexts(int page)
 
 }  // namespace
 
-clSettingDlg::clSettingDlg(QWidget* parent, clService& hub, std::vector<clSndActInfo>& actions,
-                           const clSoftOptions& options, SoundSink& sink, HelpService* help)
+clSettingDlg::clSettingDlg(QWidget* parent, const clDataBase& database, clVXComm& comm,
+                           std::vector<clSndActInfo>& actions, const clSoftOptions& options, bool freq,
+                           SoundSink& sink, HelpService* help)
     : QDialog(parent), HelpSrv(help), FreqText(options.FreqText)
 {
     setObjectName(QStringLiteral("dlg7"));
     setWindowTitle(QStringLiteral("Settings"));
     Tabs = new QTabWidget(this);
     Tabs->setObjectName(QStringLiteral("ctl104"));
-    Devices = new clChpSelDlg(Tabs, hub.GetDataBase());
-    Software = new clVxSndDlg(Tabs, actions, options, hub.GetSwtch().IsFreq() != 0, sink);
-    About = new vexaAboutDlg(Tabs, hub.GetComm(), hub.GetDataBase());
+    Devices = new clChpSelDlg(Tabs, database);
+    Software = new clVxSndDlg(Tabs, actions, options, freq, sink);
+    About = new vexaAboutDlg(Tabs, comm, database);
     Tabs->addTab(Devices, QStringLiteral("&Devices"));
     Tabs->addTab(Software, QStringLiteral("&Software Options"));
     Tabs->addTab(About, QStringLiteral("&About"));
@@ -86,7 +87,6 @@ clSettingDlg::clSettingDlg(QWidget* parent, clService& hub, std::vector<clSndAct
 
     // No programmer answered although one was expected: only the port can
     // be chosen, so the dialog opens there.
-    clVXComm& comm = hub.GetComm();
     if (comm.GetProtocol() == -1 && comm.IsForceDemo() == 0) {
         Devices->setEnabled(false);
         Tabs->setCurrentWidget(Software);

@@ -17,18 +17,17 @@ class HelpService;
 class SoundSink;
 class clChpSelDlg;
 class clDataBase;
-class clService;
 class clVXComm;
 class vexaAboutDlg;
 
 class clSettingDlg : public QDialog {
     Q_OBJECT
 public:
-    // The pages read the database, the communication object and the "FREQ"
-    // switch through the hub; at OK the Software Options page writes its
-    // copy of the actions into actions. help answers F1 on a page.
-    clSettingDlg(QWidget* parent, clService& hub, std::vector<clSndActInfo>& actions, const clSoftOptions& options,
-                 SoundSink& sink, HelpService* help = nullptr);
+    // The Devices page lists the database; the About page asks the
+    // communication object; at OK the Software Options page writes its copy
+    // of the actions into actions. freq is the "FREQ" switch; help answers F1.
+    clSettingDlg(QWidget* parent, const clDataBase& database, clVXComm& comm, std::vector<clSndActInfo>& actions,
+                 const clSoftOptions& options, bool freq, SoundSink& sink, HelpService* help = nullptr);
     ~clSettingDlg() override;
 
     // After OK.

@@ -31,7 +31,8 @@
 #include "vxreg.h"
 #include "vxsetdlg.h"
 #include "vxsndact.h"
-#include "vxsrvc.h"
+#include "dbase32.h"
+#include "vxcomm.h"
 
 namespace {
 
@@ -70,29 +71,33 @@ void DoubleClick(QWidget* w, QPoint at)
     }
 }
 
-// A hub on the program's database with the switches of a test.
+// The program's database and a communication object on the switches of a test.
 class Settings : public testing::Test {
 protected:
-    void MakeHub(std::initializer_list<const char*> args)
+    void MakeComm(std::initializer_list<const char*> args)
     {
+        Comm.reset();
         Args = std::make_unique<ArgList>(args);
-        Hub = std::make_unique<clService>(Args->argc(), Args->argv(), GetDLLDBaseInstance());
+        Comm = std::make_unique<clVXComm>(Args->argc(), Args->argv(), Db);
+        Freq = false;
+        for (const char* a : args)
+            Freq = Freq || std::string(a) == "-FREQ";
     }
     // Connected as if a programmer answered.
     void ConnectStandIn(bool failVersions = false)
     {
-        Hub->GetComm().SetProtocolFactory(
+        (*Comm).SetProtocolFactory(
             [this, failVersions](int p, clVXComm* owner, clCommSwtch* s, clDataBase* d) -> std::unique_ptr<clVXCommLL> {
                 if (p == 1)
                     return std::make_unique<StandIn>(s, d, Freqs, failVersions);
                 return CreateProtocol(p, owner, s, d);
             });
-        Hub->GetComm().IntrConnect(VX_PORT_CFG{1, 1, 1});
-        ASSERT_EQ(Hub->GetComm().GetProtocol(), 1);
+        (*Comm).IntrConnect(VX_PORT_CFG{1, 1, 1});
+        ASSERT_EQ((*Comm).GetProtocol(), 1);
     }
     std::unique_ptr<clSettingDlg> MakeDialog(const clSoftOptions& options = clSoftOptions{})
     {
-        return std::make_unique<clSettingDlg>(nullptr, *Hub, Actions, options, Sink, &Help);
+        return std::make_unique<clSettingDlg>(nullptr, Db, *Comm, Actions, options, Freq, Sink, &Help);
     }
     template <class W> static W* Ctl(QWidget& parent, int id)
     {
@@ -116,12 +121,14 @@ protected:
     void SetUp() override
     {
         clVxSndDlg::HeldFreqText().clear();
-        MakeHub({"vexawin"});
+        MakeComm({"vexawin"});
     }
 
     SettingsDir Store;
     std::unique_ptr<ArgList> Args;
-    std::unique_ptr<clService> Hub;
+    clDataBase Db{GetDLLDBaseInstance()};
+    std::unique_ptr<clVXComm> Comm;
+    bool Freq = false;
     std::vector<clSndActInfo> Actions = DefaultSoundActions();
     std::vector<std::string> Freqs;
     RecordingSoundSink Sink;
@@ -149,10 +156,10 @@ TEST_F(Settings, OpensOnTheDevicesWithoutConnectionAndShowsOnePageAtATime)
 
 TEST_F(Settings, DemonstrationForcedOrConnectedOpensOnTheDevices)
 {
-    MakeHub({"vexawin", "-Demo"});
-    Hub->GetComm().IntrConnect(VX_PORT_CFG{0, 0, -1});
+    MakeComm({"vexawin", "-Demo"});
+    (*Comm).IntrConnect(VX_PORT_CFG{0, 0, -1});
     EXPECT_EQ(MakeDialog()->GetTabs().currentIndex(), 0);
-    MakeHub({"vexawin"});
+    MakeComm({"vexawin"});
     ConnectStandIn();
     auto dialog = MakeDialog();
     EXPECT_EQ(dialog->GetTabs().currentIndex(), 0);
@@ -161,7 +168,7 @@ TEST_F(Settings, DemonstrationForcedOrConnectedOpensOnTheDevices)
 
 TEST_F(Settings, WithoutAnswerFromTheProgrammerOnlyThePortCanBeChosen)
 {
-    Hub->GetComm().IntrConnect(VX_PORT_CFG{0, 0, -1});
+    (*Comm).IntrConnect(VX_PORT_CFG{0, 0, -1});
     auto dialog = MakeDialog();
     EXPECT_FALSE(dialog->GetDevicesPage().isEnabled());
     EXPECT_EQ(dialog->GetTabs().currentIndex(), 1);
@@ -411,10 +418,10 @@ TEST_F(Settings, FrequencyIsSentOnlyWithItsField)
     EXPECT_EQ(Ctl<QLineEdit>(dialog->GetSoftwarePage(), 122), nullptr);
     dialog->accept();
     EXPECT_FALSE(dialog->HasFreqText());
-    ApplyFrequency(*dialog, Hub->GetComm());
+    ApplyFrequency(*dialog, (*Comm));
     EXPECT_TRUE(Freqs.empty());
 
-    MakeHub({"vexawin", "-FREQ"});
+    MakeComm({"vexawin", "-FREQ"});
     ConnectStandIn();
     dialog = MakeDialog(options);
     auto* field = Ctl<QLineEdit>(dialog->GetSoftwarePage(), 122);
@@ -422,7 +429,7 @@ TEST_F(Settings, FrequencyIsSentOnlyWithItsField)
     EXPECT_EQ(field->text(), "16000");
     field->setText("20M");
     dialog->accept();
-    ApplyFrequency(*dialog, Hub->GetComm());
+    ApplyFrequency(*dialog, (*Comm));
     EXPECT_EQ(Freqs, (std::vector<std::string>{"20M"}));
 
     // The text the user entered is kept for the next opening; an empty entry keeps it.
@@ -463,15 +470,15 @@ TEST_F(Settings, AboutListsProgramProtocolProgrammerAndDatabase)
 
 TEST_F(Settings, AboutWithoutAnswerFromTheProgrammerSaysNotConnected)
 {
-    Hub->GetComm().IntrConnect(VX_PORT_CFG{0, 0, -1});
+    (*Comm).IntrConnect(VX_PORT_CFG{0, 0, -1});
     auto dialog = MakeDialog();
     const QStringList lines = dialog->GetAboutPage().GetLines();
     EXPECT_EQ(lines[2], "   Protocol: Not Connected");
     EXPECT_EQ(lines[3], "   Device:   Not Connected");
     EXPECT_EQ(dialog->IsCommFailed(), 0);
 
-    MakeHub({"vexawin", "-Demo"});
-    Hub->GetComm().IntrConnect(VX_PORT_CFG{0, 0, -1});
+    MakeComm({"vexawin", "-Demo"});
+    (*Comm).IntrConnect(VX_PORT_CFG{0, 0, -1});
     const QStringList demo = MakeDialog()->GetAboutPage().GetLines();
     EXPECT_EQ(demo[2], "   Protocol: VXComm-Demo 3.00");
     EXPECT_EQ(demo[3], "   Device:   VXDemo");
