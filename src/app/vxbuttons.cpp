@@ -35,7 +35,7 @@ QSize FaceHint(int id, const QString& text, const QFont& font)
 
 }  // namespace
 
-clODFaceBttn::clODFaceBttn(QWidget* parent, int id, const QString& text) : QAbstractButton(parent), Id(id)
+clODFaceBttn::clODFaceBttn(QWidget* parent, int id, const QString& text) : QPushButton(parent), Id(id)
 {
     setObjectName(ControlName(id));
     setText(text);
@@ -56,7 +56,7 @@ void clODFaceBttn::paintEvent(QPaintEvent*)
               selected ? FaceBorder::Sunken : FaceBorder::Raised, palette());
 }
 
-clQZExplBttn::clQZExplBttn(QWidget* parent, int id, const QString& text) : QAbstractButton(parent), Id(id)
+clQZExplBttn::clQZExplBttn(QWidget* parent, int id, const QString& text) : QPushButton(parent), Id(id)
 {
     setObjectName(ControlName(id));
     setText(text);
@@ -82,14 +82,14 @@ void clQZExplBttn::SetFlat(bool flat)
 void clQZExplBttn::enterEvent(QEnterEvent* event)
 {
     SetFlat(false);
-    QAbstractButton::enterEvent(event);
+    QPushButton::enterEvent(event);
 }
 
 void clQZExplBttn::leaveEvent(QEvent* event)
 {
     // Also when another window or a popup takes the mouse.
     SetFlat(true);
-    QAbstractButton::leaveEvent(event);
+    QPushButton::leaveEvent(event);
 }
 
 void clQZExplBttn::mouseMoveEvent(QMouseEvent* event)
@@ -97,7 +97,7 @@ void clQZExplBttn::mouseMoveEvent(QMouseEvent* event)
     // Dragged out with the button held, the button turns flat although it
     // keeps the mouse until the release.
     SetFlat(!rect().contains(event->position().toPoint()));
-    QAbstractButton::mouseMoveEvent(event);
+    QPushButton::mouseMoveEvent(event);
 }
 
 void clQZExplBttn::paintEvent(QPaintEvent*)

@@ -7,11 +7,12 @@
 // clODFaceBttn is a plain bitmap button. clQZExplBttn is a fly-over button:
 // flat and muted until the mouse is over it, then raised in full colour.
 // clGroupButton also moves the focus to a neighbour button with the arrow keys.
+// They are push buttons (default and auto-default as any) with faces of their own.
 
-#include <QAbstractButton>
+#include <QPushButton>
 
 // The plain owner-drawn button.
-class clODFaceBttn : public QAbstractButton {
+class clODFaceBttn : public QPushButton {
     Q_OBJECT
 public:
     clODFaceBttn(QWidget* parent, int id, const QString& text);
@@ -28,7 +29,7 @@ private:
 };
 
 // The fly-over button.
-class clQZExplBttn : public QAbstractButton {
+class clQZExplBttn : public QPushButton {
     Q_OBJECT
 public:
     clQZExplBttn(QWidget* parent, int id, const QString& text);

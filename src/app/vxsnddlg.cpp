@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -145,6 +146,7 @@ clVxSndDlg::clVxSndDlg(QWidget* parent, std::vector<clSndActInfo>& actions, cons
     SoundBox = Named(new QComboBox(sounds), 131);
     SoundBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     SoundBox->setMinimumContentsLength(16);
+    SoundBox->installEventFilter(this);
     auto* soundLabel = new QLabel(QStringLiteral("&Sound:"), sounds);
     soundLabel->setBuddy(SoundBox);
     OpenBttn = new clODFaceBttn(sounds, 132, QStringLiteral("Open"));
@@ -226,20 +228,37 @@ void clVxSndDlg::FillSoundBox(const std::string& path, int index)
     SoundBox->addItem(QString::fromLatin1(kNone));
     SoundBox->addItem(QString::fromLatin1(kBeep));
     if (!path.empty()) {
-        // Shortened until it fits the box; the action keeps the whole path.
-        const int room = SoundBox->width() - 24;
-        std::size_t max = path.size() + 1;
-        QString shown;
-        do {
-            shown = QString::fromStdString(ConvertPath(path, "", 0x055, max - 1).value_or(path));
-            --max;
-        } while (SoundBox->fontMetrics().horizontalAdvance(shown) > room && max > 3);
-        SoundBox->addItem(shown);
+        SoundBox->addItem(QString());
+        FitSoundPath();
     } else if (index > 1) {
         index = 0;
     }
     if (index >= 0)
         SoundBox->setCurrentIndex(index);
+}
+
+void clVxSndDlg::FitSoundPath()
+{
+    const clSndActInfo* action = SelectedAction();
+    if (action == nullptr || SoundBox->count() < 3)
+        return;
+    // Shortened until it fits the box; the action keeps the whole path.
+    const std::string& path = action->GetWavePath();
+    const int room = SoundBox->width() - SoundBox->iconSize().width() - 24;
+    std::size_t max = path.size() + 1;
+    QString shown;
+    do {
+        shown = QString::fromStdString(ConvertPath(path, "", 0x055, max - 1).value_or(path));
+        --max;
+    } while (SoundBox->fontMetrics().horizontalAdvance(shown) > room && max > 3);
+    SoundBox->setItemText(2, shown);
+}
+
+bool clVxSndDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == SoundBox && event->type() == QEvent::Resize)
+        FitSoundPath();
+    return QWidget::eventFilter(watched, event);
 }
 
 void clVxSndDlg::SoundChosen()

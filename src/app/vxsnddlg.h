@@ -77,8 +77,14 @@ public:
     // handed to a page, then what the user enters.
     static std::string& HeldFreqText();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ActionChosen();
+    // The third entry of the sound box: the action's wave path, shortened
+    // to the box's width.
+    void FitSoundPath();
     void SoundChosen();
     void FillSoundBox(const std::string& path, int index);
     void OpenSound();

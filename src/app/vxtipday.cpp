@@ -1,6 +1,7 @@
 #include "vxtipday.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ clTipOfDayDlg::clTipOfDayDlg(QWidget* parent, const pl::Module* strings, int fir
     setWindowTitle(QStringLiteral("Tip of the Day"));
 
     // The white panel with the picture and the text.
-    auto* panel = new QLabel(this);
+    auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("ctl103"));
     panel->setAutoFillBackground(true);
     QPalette white = panel->palette();
@@ -57,7 +58,7 @@ clTipOfDayDlg::clTipOfDayDlg(QWidget* parent, const pl::Module* strings, int fir
     Text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Text->setAutoFillBackground(true);
     Text->setPalette(white);
-    Text->setMinimumSize(320, 110);
+    Text->setMinimumSize(360, 110);
 
     auto* panelLayout = new QHBoxLayout(panel);
     panelLayout->setContentsMargins(12, 12, 12, 12);
@@ -121,7 +122,11 @@ void clTipOfDayDlg::ShowTip()
 {
     if (Count == 0)
         return;
-    Text->setText(QString::fromStdString(LoadModuleString(Strings, static_cast<unsigned>(Current))));
+    // The leading tab of a tip is shown as an indent.
+    QString text = QString::fromStdString(LoadModuleString(Strings, static_cast<unsigned>(Current)));
+    if (text.startsWith(QLatin1Char('\t')))
+        text.replace(0, 1, QString(4, QChar(0x00A0)));
+    Text->setText(text);
 }
 
 void clTipOfDayDlg::NextTip()

@@ -23,6 +23,13 @@ QString LabelText(const QWidget& w, int id)
     return label != nullptr ? label->text() : QStringLiteral("<no control %1>").arg(id);
 }
 
+// A tip as the dialog shows it: the leading tab as an indent.
+QString Shown(unsigned id)
+{
+    const std::string stored = LoadModuleString(&GetProgramModule(), id);
+    return QString(4, QChar(0x00A0)) + QString::fromStdString(stored.substr(1));
+}
+
 TEST(Splash, ShowsTheProgramsVersionBlock)
 {
     clStartupDlg splash;
@@ -78,14 +85,14 @@ TEST(Tips, TheTableHoldsThirteenTipsEachBeginningWithATab)
 TEST(TipDialog, NextTipWrapsFromTheLastToTheFirst)
 {
     clTipOfDayDlg dialog(nullptr, &GetProgramModule(), 2101, 13, true, 2112);
-    EXPECT_EQ(LabelText(dialog, 101).toStdString(), LoadModuleString(&GetProgramModule(), 2112));
+    EXPECT_EQ(LabelText(dialog, 101), Shown(2112));
     auto* next = dialog.findChild<QPushButton*>("ctl105");
     ASSERT_NE(next, nullptr);
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_EQ(dialog.GetCurrentId(), 2113);
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_EQ(dialog.GetCurrentId(), 2101);
-    EXPECT_EQ(LabelText(dialog, 101).toStdString(), LoadModuleString(&GetProgramModule(), 2101));
+    EXPECT_EQ(LabelText(dialog, 101), Shown(2101));
 }
 
 TEST(TipDialog, WithoutStartIdATipOfTheRangeIsChosenAndTheBoxShown)
