@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPalette>
+
+#include "vxpump.h"
 
 TVxGauge::TVxGauge(QWidget* parent) : QProgressBar(parent)
 {
@@ -10,7 +13,11 @@ TVxGauge::TVxGauge(QWidget* parent) : QProgressBar(parent)
     setOrientation(Qt::Horizontal);
     setRange(0, 100);
     setValue(0);
-    setFormat("%p%");
+    // Segments without a percentage, in navy.
+    setTextVisible(false);
+    QPalette bar = palette();
+    bar.setColor(QPalette::Highlight, kBarColour);
+    setPalette(bar);
 }
 
 TVxGauge::~TVxGauge() = default;
@@ -31,5 +38,5 @@ void TVxGauge::SetProgress(int value, const char* text)
         clProgressCaptionEvent event(caption);
         QCoreApplication::sendEvent(window(), &event);
     }
-    QCoreApplication::processEvents();
+    EventPump::pump();
 }

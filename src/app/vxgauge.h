@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QEvent>
 #include <QProgressBar>
 #include <QString>
@@ -13,6 +14,8 @@ class TVxGauge : public QProgressBar, public clProgressInterface {
 public:
     // The status line: the label of control 151 among the parent's children.
     static constexpr int kStatusLineId = 151;
+    // The colour of the bar.
+    static inline const QColor kBarColour{0, 0, 128};
 
     explicit TVxGauge(QWidget* parent);
     ~TVxGauge() override;

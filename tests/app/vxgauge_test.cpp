@@ -45,6 +45,16 @@ TEST(Gauge, StepWithTextSetsBarStatusLineAndCaption)
     EXPECT_EQ(frame.Captions, (std::vector<QString>{"Vexa - Loading 42%", "Vexa - Ready", "Vexa - Saving 100%"}));
 }
 
+TEST(Gauge, ANavyBarWithoutPercentageTextUnderItsId)
+{
+    Frame frame;
+    EXPECT_EQ(frame.Gauge->objectName(), "ctl1");
+    EXPECT_EQ(frame.Gauge->palette().color(QPalette::Highlight), QColor(0, 0, 128));
+    EXPECT_FALSE(frame.Gauge->isTextVisible());
+    EXPECT_EQ(frame.Gauge->minimum(), 0);
+    EXPECT_EQ(frame.Gauge->maximum(), 100);
+}
+
 TEST(Gauge, StepWithoutTextMovesOnlyTheBarAndDispatchesEvents)
 {
     Frame frame;

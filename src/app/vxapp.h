@@ -1,0 +1,24 @@
+#pragma once
+
+// The application object: it builds the main dialog and wraps it in the frame.
+
+#include <memory>
+
+class TVexaFrameWindow;
+
+class vexaApp {
+public:
+    vexaApp();
+    vexaApp(const vexaApp&) = delete;
+    vexaApp& operator=(const vexaApp&) = delete;
+    ~vexaApp();
+
+    // Builds the main dialog on the argument list (as Qt left it; it must
+    // outlive the application object) and the frame around it, placed where
+    // the settings say (90, 40 the first time). Does not show it.
+    TVexaFrameWindow& InitMainWindow(int argc, char** argv);
+    TVexaFrameWindow* GetMainWindow() const { return Frame.get(); }
+
+private:
+    std::unique_ptr<TVexaFrameWindow> Frame;
+};

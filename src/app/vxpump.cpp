@@ -1,0 +1,5 @@
+#include "vxpump.h"
+
+#include <QCoreApplication>
+
+void EventPump::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -1,0 +1,68 @@
+#pragma once
+
+// The service hub that the main dialog is built on: it owns the program's
+// switches, the device database, the communication object and the table of
+// COM ports to search, and it keeps the gauge through which every status text
+// and percentage reaches the user. The pages reach the main dialog, the
+// communication object and the database through it.
+
+#include <cstdint>
+#include <vector>
+
+#include "dbase32.h"
+#include "vxcommport.h"
+#include "vxsrvcomm.h"
+#include "vxswtch.h"
+
+class TVxGauge;
+
+// The number of COM ports offered: the "LastCom:" value, 4 without one.
+[[nodiscard]] int PortCount(clVxSwtch& swtch);
+// The ports a search tries, in order: COM1 to COMn, n the "LastCom:" value
+// or 4 without one; then the "Com:" port when it lies above n and at most
+// 100; then the end record {-1, 1, 0}.
+[[nodiscard]] std::vector<VX_PORT_CFG> BuildPortTable(clVxSwtch& swtch);
+
+class clService {
+public:
+    // The highest "Com:" port that the search table takes on.
+    static constexpr std::int32_t kMaxTablePort = 100;
+
+    // The switches from the argument list (after Qt removed the options it
+    // knows; it must outlive the hub) and the database on dbModule.
+    clService(int argc, char** argv, const pl::Module* dbModule);
+    clService(const clService&) = delete;
+    clService& operator=(const clService&) = delete;
+    // Destroys, in this order, the port table, the communication object
+    // (which disconnects), the database and the switches.
+    virtual ~clService();
+
+    // The reporting window of every report of the program, given to the
+    // communication object too.
+    void SetPrcssId(std::uint32_t id);
+    std::uint32_t GetPrcssId() const { return m_ulPrcssId; }
+    // Null detaches the gauge from the hub and the communication object.
+    void SetGauge(TVxGauge* gauge);
+    TVxGauge* GetGauge() const { return m_pGauge; }
+    // With a gauge: shows the step; then, with or without one, dispatches
+    // every pending event.
+    virtual void Progress(int percent, const char* text);
+
+    clVxSwtch& GetSwtch() { return m_Swtch; }
+    clDataBase& GetDataBase() { return m_DataBase; }
+    clVxSrvcComm& GetComm() { return m_Comm; }
+    // The search table, ending in its end record.
+    const std::vector<VX_PORT_CFG>& GetPorts() const { return m_pPorts; }
+    // The number of COM ports offered (the table's records before the
+    // "Com:" port and the end).
+    int GetPortCnt() const { return m_iPortCnt; }
+
+private:
+    TVxGauge* m_pGauge = nullptr;
+    std::uint32_t m_ulPrcssId = 0;
+    clVxSwtch m_Swtch;
+    clDataBase m_DataBase;
+    clVxSrvcComm m_Comm;
+    int m_iPortCnt;
+    std::vector<VX_PORT_CFG> m_pPorts;
+};
