@@ -10,7 +10,9 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "vexabuff.h"
 #include "vxgauge.h"
+#include "vxsound.h"
 #include "vxwndreg.h"
 
 QString CtlName(int id) { return QStringLiteral("ctl%1").arg(id); }
@@ -42,6 +44,8 @@ MainDia::MainDia(int argc, char** argv, const pl::Module* dbModule) : QWidget(nu
     BuildControls();
     SetPrcssId(clWndRegistry::Instance().Register(this));
     SetGauge(Gauge);
+    ConnectCommands();
+    CreateSpcBuffers();
 }
 
 MainDia::~MainDia()
@@ -77,6 +81,7 @@ void MainDia::BuildControls()
 {
     // The device and the project's description.
     auto* device = MakeField(ctlDevice, this);
+    DeviceStatic = device;
     QFont bold = device->font();
     bold.setBold(true);
     device->setFont(bold);
@@ -91,6 +96,9 @@ void MainDia::BuildControls()
     pageArea->setObjectName("pageArea");
     pageArea->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     pageArea->setMinimumSize(400, 200);
+    // The pages lie on top of each other in one cell; one at a time is shown.
+    new QGridLayout(pageArea);
+    PageArea = pageArea;
 
     // The operation buttons, two columns and five rows.
     SettingsBttn = MakeButton(ctlSettings, "Se&ttings");
