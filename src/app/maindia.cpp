@@ -6,12 +6,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "clerrntfy.h"
+#include "dumpopt.h"
 #include "vexabuff.h"
+#include "vexaopts.h"
+#include "vxassert.h"
 #include "vxgauge.h"
+#include "vxoptgrp.h"
 #include "vxsound.h"
 #include "vxwndreg.h"
 
@@ -29,6 +33,35 @@ QLabel* MakeField(int id, QWidget* parent)
     return field;
 }
 
+// The option of class Opt with the id, which the group must hold.
+template <class Opt>
+Opt* Need(const clVxOptGrp& group, std::uint32_t id)
+{
+    Opt* option = group.Find<Opt>(id);
+    VX_ASSERT(option != nullptr);
+    return option;
+}
+
+// The dump-window options of space k, both flags false.
+std::unique_ptr<TDumpOptSet> DumpOptions(const clVxOptGrp& group, std::uint32_t k)
+{
+    auto set = std::make_unique<TDumpOptSet>();
+    set->ViewMode = Need<TViewModeOpt>(group, SpaceOptId(k, spcViewMode));
+    set->LineWidth = Need<TLineWidthOpt>(group, SpaceOptId(k, spcLineWidth));
+    set->EndianType = Need<TEndianTypeOpt>(group, SpaceOptId(k, spcEndianType));
+    set->DumpStart = Need<TDumpStartOpt>(group, SpaceOptId(k, spcDumpStart));
+    set->BinMode = Need<TBinModeOpt>(group, SpaceOptId(k, spcBinMode));
+    set->CurAdrs = Need<TCurAdrsOpt>(group, SpaceOptId(k, spcCurAdrs));
+    set->Find = Need<TFindOpt>(group, SpaceOptId(k, spcFind));
+    set->Replace = Need<TReplaceOpt>(group, SpaceOptId(k, spcReplace));
+    set->Goto = Need<TGotoOpt>(group, SpaceOptId(k, spcGoto));
+    set->DumpX = Need<TDumpX>(group, SpaceOptId(k, spcDumpX));
+    set->DumpY = Need<TDumpY>(group, SpaceOptId(k, spcDumpY));
+    set->DumpW = Need<TDumpW>(group, SpaceOptId(k, spcDumpW));
+    set->DumpH = Need<TDumpH>(group, SpaceOptId(k, spcDumpH));
+    return set;
+}
+
 QLabel* MakeStatic(int id, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -41,17 +74,40 @@ QLabel* MakeStatic(int id, const QString& text, QWidget* parent)
 MainDia::MainDia(int argc, char** argv, const pl::Module* dbModule) : QWidget(nullptr), clService(argc, argv, dbModule)
 {
     setObjectName("dlg2");
+    CreateOptions();
     BuildControls();
     SetPrcssId(clWndRegistry::Instance().Register(this));
     SetGauge(Gauge);
     ConnectCommands();
-    CreateSpcBuffers();
 }
 
 MainDia::~MainDia()
 {
     SetGauge(nullptr);
     clWndRegistry::Instance().Unregister(GetPrcssId());
+}
+
+void MainDia::CreateOptions()
+{
+    auto group = std::make_unique<clVxOptGrp>(TResId{2u});
+    AddVexaOptions(*group, &GetComm());
+    ProjDescOpt = Need<TProjDesc>(*group, kOptProjDesc);
+    ChipIdOpt = Need<TChipID>(*group, kOptChipId);
+    for (std::uint32_t k = 1; k < kSpaces; ++k) {
+        clSpcHandler& handler = SpcHandlers[k];
+        handler.SetBuf(&Need<THBuffOpt>(*group, SpaceOptId(k, spcBuffer))->GetValue());
+        handler.SetDmpOpt(DumpOptions(*group, k));
+    }
+    AddGroup(std::move(group));
+}
+
+bool MainDia::event(QEvent* e)
+{
+    if (e->type() == WM_ERRNOTIFY) {
+        emit ErrNotify(static_cast<clErrNotifyEvent*>(e)->GetErrType());
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 bool MainDia::CanClose() const { return ButtonsEnabled != 0; }
@@ -86,6 +142,13 @@ void MainDia::BuildControls()
     bold.setBold(true);
     device->setFont(bold);
     DescrStatic = MakeField(ctlDescr, this);
+    auto* heading = new QGridLayout;
+    heading->setHorizontalSpacing(6);
+    heading->addWidget(new QLabel("Device:", this), 0, 0);
+    heading->addWidget(device, 0, 1);
+    heading->addWidget(new QLabel("Description:", this), 1, 0);
+    heading->addWidget(DescrStatic, 1, 1);
+    heading->setColumnStretch(1, 1);
 
     // The space tabs above the area in which the pages are shown.
     TabCtrl = new QTabBar(this);
@@ -140,8 +203,8 @@ void MainDia::BuildControls()
     files->setColumnStretch(1, 1);
     files->setColumnStretch(3, 1);
 
-    // The status line, the connection indicator beside it, and the gauge on
-    // the place of its placeholder.
+    // The status line, the connection indicator beside it, and the gauge in
+    // the place of its placeholder, which only names that place.
     StatusLine = MakeField(ctlStatus, this);
     StatusLine->setFont(bold);
     SetStatusColour(StatusColour);
@@ -151,12 +214,9 @@ void MainDia::BuildControls()
     ConnIndicator->setFocusPolicy(Qt::NoFocus);
     ConnIndicator->setFixedSize(26, 26);
     GaugeStatic = MakeStatic(ctlGaugeStatic, "gauge", this);
+    GaugeStatic->hide();
     Gauge = new TVxGauge(this);
     Gauge->setFixedHeight(20);
-    auto* gaugePlace = new QStackedLayout;
-    gaugePlace->addWidget(GaugeStatic);
-    gaugePlace->addWidget(Gauge);
-    gaugePlace->setCurrentWidget(Gauge);
 
     auto* pages = new QVBoxLayout;
     pages->setSpacing(0);
@@ -172,10 +232,9 @@ void MainDia::BuildControls()
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(8, 8, 8, 8);
     top->setSpacing(6);
-    top->addWidget(device);
-    top->addWidget(DescrStatic);
+    top->addLayout(heading);
     top->addLayout(middle, 1);
     top->addLayout(files);
     top->addLayout(status);
-    top->addLayout(gaugePlace);
+    top->addWidget(Gauge);
 }

@@ -28,6 +28,8 @@ class clVXHugeBuffer;
 class QPushButton;
 class QTabBar;
 class TVxGauge;
+class TChipID;
+class TProjDesc;
 
 // The ids of the main dialog's controls; each control carries its id as its
 // object name "ctl<id>".
@@ -142,12 +144,23 @@ public:
     void EvTabSelChange();
     void EvRefFileChanged();
 
+signals:
+    // A report of this severity (ERR_TYPE) is about to be shown with the
+    // main dialog as its window.
+    void ErrNotify(int errType);
+
+protected:
+    bool event(QEvent* e) override;
+
 private:
+    // Every option of a project, in the order of the project file, in one
+    // group of the server; each space's handler gets its buffer and the
+    // record of its dump-window options.
+    void CreateOptions();
     void BuildControls();
     QPushButton* MakeButton(int id, const char* text);
     QPushButton* OpButton(int id) const;
     void ConnectCommands();
-    void CreateSpcBuffers();
 
     // Operations (maindia_ops.cpp).
     OpFailHooks FailHooks(bool fallbackOnTargetErr = false);
@@ -183,6 +196,9 @@ private:
     int Closing = 0;
     int FlyoverButtons = 1;
     int Mute = 0;
+    // Owned by the option group.
+    TProjDesc* ProjDescOpt = nullptr;
+    TChipID* ChipIdOpt = nullptr;
     TVxGauge* Gauge = nullptr;
     QLabel* GaugeStatic = nullptr;
     QLabel* DescrStatic = nullptr;
@@ -234,8 +250,6 @@ private:
         QString path;
     };
     std::vector<SndAct> SndActions;
-    // The space buffers 1 to 6 (index 0 unused), lent to the handlers.
-    std::array<std::unique_ptr<clVXHugeBuffer>, kSpaces> SpcBufs;
     // By space number; declared last so that the pages go before the widgets.
     std::array<clSpcHandler, kSpaces> SpcHandlers;
 };

@@ -34,15 +34,6 @@ constexpr int kLockBitSpace = 5;
 
 }  // namespace
 
-void MainDia::CreateSpcBuffers()
-{
-    for (int k = 1; k < kSpaces; ++k) {
-        SpcBufs[k] = std::make_unique<clVXHugeBuffer>(&GetComm(), "");
-        SpcBufs[k]->SetSpaceId(static_cast<std::uint32_t>(k));
-        SpcHandlers[k].SetBuf(SpcBufs[k].get());
-    }
-}
-
 clVXHugeBuffer* MainDia::GetSpcBuf(int space) const
 {
     for (const clSpcHandler& h : SpcHandlers)

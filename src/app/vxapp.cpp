@@ -16,8 +16,7 @@ vexaApp::~vexaApp() = default;
 TVexaFrameWindow& vexaApp::InitMainWindow(int argc, char** argv)
 {
     auto* dia = new MainDia(argc, argv, GetDLLDBaseInstance());
-    if (const QString ms = qEnvironmentVariable("VEXA_SPLASH_MS"); !ms.isEmpty())
-        dia->SetSplashMinMs(ms.toInt());
+    dia->SetSplashMinMs(SplashMinMs);
     Frame = std::make_unique<TVexaFrameWindow>(dia);
     // A position stored on a screen that is gone comes back onto one.
     const QPoint stored(static_cast<int>(RegGetDword("Settings", "xPos", 90)),
