@@ -93,6 +93,18 @@ void MainDia::CreateOptions()
     AddVexaOptions(*group, &GetComm());
     ProjDescOpt = Need<TProjDesc>(*group, kOptProjDesc);
     ChipIdOpt = Need<TChipID>(*group, kOptChipId);
+    AutoSigChkOpt = Need<TAutoSigChk>(*group, kOptAutoSigChk);
+    AutoBlkChkOpt = Need<TAutoBlkChk>(*group, kOptAutoBlkChk);
+    AutoEraseOpt = Need<TAutoErase>(*group, kOptAutoErase);
+    for (std::uint32_t k = 1; k < kSpaces; ++k) {
+        RefLoadOpts[k] = Need<clRefLoad>(*group, SpaceOptId(k, spcRefLoad));
+        RefTypeOpts[k] = Need<clRefType>(*group, SpaceOptId(k, spcRefType));
+        LastFillOpts[k] = Need<clLastFill>(*group, SpaceOptId(k, spcLastFill));
+    }
+    for (std::uint32_t k : {1u, 4u, 6u}) {
+        StartEditOpts[k] = Need<TStartEdit>(*group, SpaceOptId(k, spcPage1));
+        StopEditOpts[k] = Need<TStopEdit>(*group, SpaceOptId(k, spcPage2));
+    }
     for (std::uint32_t k = 1; k < kSpaces; ++k) {
         clSpcHandler& handler = SpcHandlers[k];
         handler.SetBuf(&Need<THBuffOpt>(*group, SpaceOptId(k, spcBuffer))->GetValue());

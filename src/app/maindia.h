@@ -30,6 +30,14 @@ class QTabBar;
 class TVxGauge;
 class TChipID;
 class TProjDesc;
+class TAutoSigChk;
+class TAutoBlkChk;
+class TAutoErase;
+class clRefLoad;
+class clRefType;
+class clLastFill;
+class TStartEdit;
+class TStopEdit;
 
 // The ids of the main dialog's controls; each control carries its id as its
 // object name "ctl<id>".
@@ -131,8 +139,8 @@ public:
     void CmCancel();
 
     // clService
-    AutoStepOpts GetAutoSteps() const override { return AutoSteps; }
-    void SetAutoSteps(const AutoStepOpts& opts) { AutoSteps = opts; }
+    AutoStepOpts GetAutoSteps() const override;
+    void SetAutoSteps(const AutoStepOpts& opts);
     void SetRefFile(int space, const QString& name, std::uint8_t type) override;
     QString GetRefName(int space) const override;
     void EvBufferChanged() override;
@@ -184,6 +192,9 @@ private:
     void ShowChipName(std::uint16_t id);
     void AddSpcTab(int space, const QString& tabText, const QString& bufName, std::unique_ptr<clSpcBaseDlg> page);
     void InitScrtyBuf();
+    // The address-range options of spaces 1, 4 and 6: the whole buffer.
+    void ResetRangeOptions();
+    void ForgetRefFiles();
     void LoadSounds();
     void WaitSplash();
 
@@ -227,13 +238,16 @@ private:
     bool ViewModified = false;
     bool SetupDone = false;
     bool SysCmdEnabled = true;
-    AutoStepOpts AutoSteps;
-    // The reference file of each option block: name and type code.
-    struct RefFile {
-        QString name;
-        std::uint8_t type = 0xFF;
-    };
-    std::array<RefFile, kSpaces> RefFiles;
+    // Owned by the option group; by space number where per space (null
+    // where the space has none).
+    TAutoSigChk* AutoSigChkOpt = nullptr;
+    TAutoBlkChk* AutoBlkChkOpt = nullptr;
+    TAutoErase* AutoEraseOpt = nullptr;
+    std::array<clRefLoad*, kSpaces> RefLoadOpts{};
+    std::array<clRefType*, kSpaces> RefTypeOpts{};
+    std::array<clLastFill*, kSpaces> LastFillOpts{};
+    std::array<TStartEdit*, kSpaces> StartEditOpts{};
+    std::array<TStopEdit*, kSpaces> StopEditOpts{};
     // Why the ports tried could not connect, for the connection indicator.
     QString PortReport;
     QLabel* DeviceStatic = nullptr;

@@ -12,6 +12,7 @@
 #include "spcadrsdlg.h"
 #include "spcplaindlg.h"
 #include "vexabuff.h"
+#include "vexaopts.h"
 #include "vxerr.h"
 #include "vxerrmngr.h"
 #include "vxwait.h"
@@ -47,6 +48,7 @@ void MainDia::SetChip(std::uint16_t id, bool newPrj)
         return;
     const std::uint16_t oldId = ChipId;
     ChipId = id;
+    ChipIdOpt->GetValue() = id;
     clDBChip chip;
     try {
         chip = GetDataBase().GetChip(id);
@@ -100,6 +102,8 @@ void MainDia::SetChip(std::uint16_t id, bool newPrj)
         }
     } catch (const clExcptType<clXAlloc>&) {
         ChipId = oldId;
+        if (oldId != 0)
+            ChipIdOpt->GetValue() = oldId;
         clVexaErr report(GetPrcssId(), kNoMemoryStr, errError, optOk);
         (void)(ErrMngr << report);
         return;
@@ -120,18 +124,14 @@ void MainDia::SetChip(std::uint16_t id, bool newPrj)
                         InitScrtyBuf();
                     else
                         buf->Fill(buf->GetStartAdrs(), buf->GetStartAdrs() + (buf->GetLength() - 1), params[k].erase);
-                    buf->clVXHugeBufIntr::SetCmdAddresses(buf->GetStartAdrs(),
-                                                         buf->GetStartAdrs() + (buf->GetLength() - 1));
                 },
                 hooks);
             if (r != opReady)
                 OpState.Result(r);
-            if (auto* page = dynamic_cast<clSpcAdrsDlg*>(SpcHandlers[k].GetDlg()))
-                page->ShowCmdRange();
         }
+        ResetRangeOptions();
         UpdateEraseButton();
-        for (RefFile& ref : RefFiles)
-            ref = {};
+        ForgetRefFiles();
         PrjModified = true;
         ViewModified = false;
         SetStatusColour(kStatusReady);
@@ -143,8 +143,7 @@ void MainDia::SetChip(std::uint16_t id, bool newPrj)
     // Rebuild.
     UpdateEraseButton();
     if (newPrj)
-        for (RefFile& ref : RefFiles)
-            ref = {};
+        ForgetRefFiles();
     try {
         GetComm().SetupDevice(ChipId);
     } catch (const clBscExpt&) {
@@ -185,6 +184,8 @@ void MainDia::SetChip(std::uint16_t id, bool newPrj)
         TransferSpcOpt(0);
     for (int k = kSpaces - 1; k >= 0; --k)
         SpcHandlers[k].DestroyDlg();
+    if (newPrj)
+        ResetRangeOptions();
     int tabs = 0;
     for (const clDBBuf& rec : records) {
         const int k = rec.GetSpace();

@@ -1,6 +1,8 @@
 // The main dialog follows its pages: the tab change, the size, checksum and
 // file fields, and the project-changed flags.
 
+#include <cstdio>
+
 #include <QLabel>
 #include <QMetaObject>
 #include <QTabBar>
@@ -9,6 +11,8 @@
 #include "sbasedlg.h"
 #include "spcaction.h"
 #include "spctext.h"
+#include "vexabuff.h"
+#include "vexaopts.h"
 
 void MainDia::EvTabSelChange()
 {
@@ -84,11 +88,53 @@ void MainDia::ClearModified()
             h.GetDlg()->ClearModified();
 }
 
-void MainDia::SetRefFile(int space, const QString& name, std::uint8_t type)
+AutoStepOpts MainDia::GetAutoSteps() const
 {
-    RefFile& ref = RefFiles.at(static_cast<std::size_t>(space));
-    ref.name = name;
-    ref.type = type;
+    return {AutoSigChkOpt->GetValue(), AutoEraseOpt->GetValue(), AutoBlkChkOpt->GetValue()};
 }
 
-QString MainDia::GetRefName(int space) const { return RefFiles.at(static_cast<std::size_t>(space)).name; }
+void MainDia::SetAutoSteps(const AutoStepOpts& opts)
+{
+    AutoSigChkOpt->GetValue() = opts.sigChk;
+    AutoEraseOpt->GetValue() = opts.erase;
+    AutoBlkChkOpt->GetValue() = opts.blkChk;
+}
+
+void MainDia::SetRefFile(int space, const QString& name, std::uint8_t type)
+{
+    const auto k = static_cast<std::size_t>(space);
+    if (k >= kSpaces || !RefLoadOpts[k])
+        return;
+    RefLoadOpts[k]->GetValue() = name.toStdString();
+    RefTypeOpts[k]->GetValue() = type;
+}
+
+QString MainDia::GetRefName(int space) const
+{
+    const auto k = static_cast<std::size_t>(space);
+    if (k >= kSpaces || !RefLoadOpts[k])
+        return {};
+    return QString::fromStdString(RefLoadOpts[k]->GetValue());
+}
+
+void MainDia::ForgetRefFiles()
+{
+    for (clRefLoad* ref : RefLoadOpts)
+        if (ref)
+            ref->GetValue().clear();
+}
+
+void MainDia::ResetRangeOptions()
+{
+    for (std::size_t k : {1u, 4u, 6u}) {
+        const clVXHugeBuffer* buf = GetSpcBuf(static_cast<int>(k));
+        if (!buf || buf->GetLength() == 0)
+            continue;
+        const std::uint32_t first = buf->GetStartAdrs().GetLinear();
+        char text[16];
+        std::snprintf(text, sizeof text, "%Xh", static_cast<unsigned>(first));
+        StartEditOpts[k]->GetValue() = text;
+        std::snprintf(text, sizeof text, "%Xh", static_cast<unsigned>(first + buf->GetLength() - 1));
+        StopEditOpts[k]->GetValue() = text;
+    }
+}

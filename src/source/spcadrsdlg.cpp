@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "adrsbox.h"
+#include "optctl.h"
 #include "dbase32.h"
 #include "spcaction.h"
 #include "vexabuff.h"
@@ -82,8 +83,30 @@ bool clSpcAdrsDlg::IsActionAvail(int action)
     }
 }
 
+namespace {
+
+// An edit as the option server sees it: a text under the id of its option.
+class clEditCtl : public clOptControl {
+public:
+    clEditCtl(QLineEdit& edit, std::uint32_t id) : Edit(edit), Id(id) {}
+    std::uint32_t GetId() const override { return Id; }
+    CtlKind GetKind() const override { return CtlKind::Text; }
+    std::string GetText() const override { return Edit.text().toStdString(); }
+    void SetText(const std::string& text) override { Edit.setText(QString::fromStdString(text)); }
+
+private:
+    QLineEdit& Edit;
+    std::uint32_t Id;
+};
+
+}  // namespace
+
 void clSpcAdrsDlg::TransferOpt(int direction)
 {
+    clEditCtl start(*Box->StartEdit(), static_cast<std::uint32_t>(GetStartId()));
+    clEditCtl stop(*Box->StopEdit(), static_cast<std::uint32_t>(GetStopId()));
+    (void)m_pService->Transfer(direction, start);
+    (void)m_pService->Transfer(direction, stop);
     if (direction != 1)
         return;
     const bool modified = m_bModified;
