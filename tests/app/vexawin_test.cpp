@@ -246,8 +246,9 @@ TEST_F(MainWindow, TheDefaultProjectHoldsEveryOptionInPassesAndTheDumpDefaults)
             EXPECT_EQ(values[id], d.Default) << std::hex << id;
         }
     }
-    // A project never loaded: device 1, signature check and blank check on,
-    // erase off, every fill choice 0xFF, the page addresses 0000h to FFFFh.
+    // A new project after the start-up: device 1, signature check and blank
+    // check on, erase off, every fill choice 0xFF, the data page on the
+    // device's 2 KB, the other pages' addresses at 0000h to FFFFh.
     EXPECT_EQ(values[0x81], Bytes{0});
     EXPECT_EQ(values[0x82], (Bytes{1, 0}));
     EXPECT_EQ(values[0x9E], (Bytes{1, 0}));
@@ -257,7 +258,8 @@ TEST_F(MainWindow, TheDefaultProjectHoldsEveryOptionInPassesAndTheDumpDefaults)
         EXPECT_EQ(values[(k << 10) + 0x413], Bytes{0xFF}) << "space " << k;
     for (std::uint16_t id : {2068, 5140, 7188})
         EXPECT_EQ(values[id], (Bytes{'0', '0', '0', '0', 'h', 0})) << id;
-    for (std::uint16_t id : {2069, 5141, 7189})
+    EXPECT_EQ(values[2069], (Bytes{'0', '7', 'F', 'F', 'h', 0}));
+    for (std::uint16_t id : {5141, 7189})
         EXPECT_EQ(values[id], (Bytes{'F', 'F', 'F', 'F', 'h', 0})) << id;
 
     // Every pass counts from 0 again, out of all 131 options: the last
@@ -266,7 +268,9 @@ TEST_F(MainWindow, TheDefaultProjectHoldsEveryOptionInPassesAndTheDumpDefaults)
     EXPECT_EQ(std::count(gauge.begin(), gauge.end(), 0), 1);
     EXPECT_EQ(gauge.back(), 124 * 100 / 131);
 
-    // Reading it back shows the share of the file read.
+    // Reading it back shows the share of the file read (the buffers are
+    // not handed on to a programmer, whose steps would show too).
+    Dia->GetComm().Disconnect(0);
     gauge.clear();
     ASSERT_EQ(Dia->Load(path.c_str()), 1);
     ASSERT_FALSE(gauge.empty());
