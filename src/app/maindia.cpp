@@ -9,9 +9,16 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "clerrntfy.h"
+#include "dumpopt.h"
+#include "vexabuff.h"
+#include "vexaopts.h"
+#include "vxassert.h"
 #include "vxbuttons.h"
 #include "vxgauge.h"
+#include "vxoptgrp.h"
 #include "vxreg.h"
+#include "vxsound.h"
 #include "vxwndreg.h"
 
 QString CtlName(int id) { return QStringLiteral("ctl%1").arg(id); }
@@ -28,6 +35,35 @@ QLabel* MakeField(int id, QWidget* parent)
     return field;
 }
 
+// The option of class Opt with the id, which the group must hold.
+template <class Opt>
+Opt* Need(const clVxOptGrp& group, std::uint32_t id)
+{
+    Opt* option = group.Find<Opt>(id);
+    VX_ASSERT(option != nullptr);
+    return option;
+}
+
+// The dump-window options of space k, both flags false.
+std::unique_ptr<TDumpOptSet> DumpOptions(const clVxOptGrp& group, std::uint32_t k)
+{
+    auto set = std::make_unique<TDumpOptSet>();
+    set->ViewMode = Need<TViewModeOpt>(group, SpaceOptId(k, spcViewMode));
+    set->LineWidth = Need<TLineWidthOpt>(group, SpaceOptId(k, spcLineWidth));
+    set->EndianType = Need<TEndianTypeOpt>(group, SpaceOptId(k, spcEndianType));
+    set->DumpStart = Need<TDumpStartOpt>(group, SpaceOptId(k, spcDumpStart));
+    set->BinMode = Need<TBinModeOpt>(group, SpaceOptId(k, spcBinMode));
+    set->CurAdrs = Need<TCurAdrsOpt>(group, SpaceOptId(k, spcCurAdrs));
+    set->Find = Need<TFindOpt>(group, SpaceOptId(k, spcFind));
+    set->Replace = Need<TReplaceOpt>(group, SpaceOptId(k, spcReplace));
+    set->Goto = Need<TGotoOpt>(group, SpaceOptId(k, spcGoto));
+    set->DumpX = Need<TDumpX>(group, SpaceOptId(k, spcDumpX));
+    set->DumpY = Need<TDumpY>(group, SpaceOptId(k, spcDumpY));
+    set->DumpW = Need<TDumpW>(group, SpaceOptId(k, spcDumpW));
+    set->DumpH = Need<TDumpH>(group, SpaceOptId(k, spcDumpH));
+    return set;
+}
+
 QLabel* MakeStatic(int id, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -40,15 +76,52 @@ QLabel* MakeStatic(int id, const QString& text, QWidget* parent)
 MainDia::MainDia(int argc, char** argv, const pl::Module* dbModule) : QWidget(nullptr), clService(argc, argv, dbModule)
 {
     setObjectName("dlg2");
+    CreateOptions();
     BuildControls();
     SetPrcssId(clWndRegistry::Instance().Register(this));
     SetGauge(Gauge);
+    ConnectCommands();
 }
 
 MainDia::~MainDia()
 {
     SetGauge(nullptr);
     clWndRegistry::Instance().Unregister(GetPrcssId());
+}
+
+void MainDia::CreateOptions()
+{
+    auto group = std::make_unique<clVxOptGrp>(TResId{2u});
+    AddVexaOptions(*group, &GetComm());
+    ProjDescOpt = Need<TProjDesc>(*group, kOptProjDesc);
+    ChipIdOpt = Need<TChipID>(*group, kOptChipId);
+    AutoSigChkOpt = Need<TAutoSigChk>(*group, kOptAutoSigChk);
+    AutoBlkChkOpt = Need<TAutoBlkChk>(*group, kOptAutoBlkChk);
+    AutoEraseOpt = Need<TAutoErase>(*group, kOptAutoErase);
+    for (std::uint32_t k = 1; k < kSpaces; ++k) {
+        RefLoadOpts[k] = Need<clRefLoad>(*group, SpaceOptId(k, spcRefLoad));
+        RefTypeOpts[k] = Need<clRefType>(*group, SpaceOptId(k, spcRefType));
+        LastFillOpts[k] = Need<clLastFill>(*group, SpaceOptId(k, spcLastFill));
+    }
+    for (std::uint32_t k : {1u, 4u, 6u}) {
+        StartEditOpts[k] = Need<TStartEdit>(*group, SpaceOptId(k, spcPage1));
+        StopEditOpts[k] = Need<TStopEdit>(*group, SpaceOptId(k, spcPage2));
+    }
+    for (std::uint32_t k = 1; k < kSpaces; ++k) {
+        clSpcHandler& handler = SpcHandlers[k];
+        handler.SetBuf(&Need<THBuffOpt>(*group, SpaceOptId(k, spcBuffer))->GetValue());
+        handler.SetDmpOpt(DumpOptions(*group, k));
+    }
+    AddGroup(std::move(group));
+}
+
+bool MainDia::event(QEvent* e)
+{
+    if (e->type() == WM_ERRNOTIFY) {
+        emit ErrNotify(static_cast<clErrNotifyEvent*>(e)->GetErrType());
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 bool MainDia::CanClose() const { return ButtonsEnabled != 0; }
@@ -95,10 +168,18 @@ void MainDia::BuildControls()
 {
     // The device and the project's description.
     auto* device = MakeField(ctlDevice, this);
+    DeviceStatic = device;
     QFont bold = device->font();
     bold.setBold(true);
     device->setFont(bold);
     DescrStatic = MakeField(ctlDescr, this);
+    auto* heading = new QGridLayout;
+    heading->setHorizontalSpacing(6);
+    heading->addWidget(new QLabel("Device:", this), 0, 0);
+    heading->addWidget(device, 0, 1);
+    heading->addWidget(new QLabel("Description:", this), 1, 0);
+    heading->addWidget(DescrStatic, 1, 1);
+    heading->setColumnStretch(1, 1);
 
     // The space tabs above the area in which the pages are shown.
     TabCtrl = new QTabBar(this);
@@ -109,6 +190,9 @@ void MainDia::BuildControls()
     pageArea->setObjectName("pageArea");
     pageArea->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     pageArea->setMinimumSize(400, 200);
+    // The pages lie on top of each other in one cell; one at a time is shown.
+    new QGridLayout(pageArea);
+    PageArea = pageArea;
 
     // The operation buttons, two columns and five rows.
     SettingsBttn = MakeButton(ctlSettings, "Se&ttings");
@@ -180,8 +264,7 @@ void MainDia::BuildControls()
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(8, 8, 8, 8);
     top->setSpacing(6);
-    top->addWidget(device);
-    top->addWidget(DescrStatic);
+    top->addLayout(heading);
     top->addLayout(middle, 1);
     top->addLayout(files);
     top->addLayout(status);

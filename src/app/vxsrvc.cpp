@@ -1,6 +1,7 @@
 #include "vxsrvc.h"
 
 #include "vxgauge.h"
+#include "vxoptgrp.h"
 #include "vxpump.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::vector<VX_PORT_CFG> BuildPortTable(clVxSwtch& swtch)
 }
 
 clService::clService(int argc, char** argv, const pl::Module* dbModule)
-    : m_Swtch(argc, argv), m_DataBase(dbModule), m_Comm(argc, argv, m_DataBase),
+    : TBscOptServer(kServerName), m_Swtch(argc, argv), m_DataBase(dbModule), m_Comm(argc, argv, m_DataBase),
       m_iPortCnt(PortCount(m_Swtch)), m_pPorts(BuildPortTable(m_Swtch))
 {
 }
@@ -54,4 +55,32 @@ void clService::Progress(int percent, const char* text)
     if (m_pGauge != nullptr)
         m_pGauge->SetProgress(percent, text);
     EventPump::pump();
+}
+
+void clService::AddGroup(std::unique_ptr<clVxOptGrp> group)
+{
+    if (TBscOptGrp* added = Add(std::move(group)))
+        static_cast<clVxOptGrp*>(added)->SetService(this);
+}
+
+void clService::StepProgress()
+{
+    ++m_uStepDone;
+    if (m_uStepDone <= m_uStepTotal && m_pGauge != nullptr)
+        Progress(static_cast<int>(m_uStepDone * 100u / m_uStepTotal), nullptr);
+}
+
+void clService::SavePass(std::ostream& stream, const clPriority& current, clPriority& next)
+{
+    if (IsOff()) {
+        next.Assign(current);
+        return;
+    }
+    m_uStepDone = 0;
+    m_uStepTotal = 0;
+    for (const auto& group : Children()) {
+        if (const auto* counted = dynamic_cast<const clVxOptGrp*>(group.get()); counted && counted->IsOn())
+            m_uStepTotal += static_cast<std::uint32_t>(counted->GetCount());
+    }
+    TBscOptServer::SavePass(stream, current, next);
 }

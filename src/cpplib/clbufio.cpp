@@ -54,11 +54,16 @@ std::istream& clHugeBuffer<unsigned char>::Load(std::istream& stream)
         if (!stream.good() || left < static_cast<std::streamoff>(size))
             FailLoad(first);
     }
+    // A size no buffer can have is a damaged value; memory that cannot be
+    // had for a possible one is an allocation failure, which passes on.
+    if (size > maxSize)
+        FailLoad(first);
     int placed = 0;
     try {
         placed = SetParams(size, first);
     } catch (clExcptType<clXAlloc>&) {
-        placed = 0;
+        SetParams(0, first);
+        throw;
     }
     if (placed == 0)
         FailLoad(first);

@@ -24,6 +24,8 @@ public:
     void Move(const clAdrs& first, const clAdrs& last, const clAdrs& destination) override;
     void SetCode(const clAdrs& first, const clAdrs& last, const unsigned char* data) override;
     void Fill(const clAdrs& first, const clAdrs& last, const unsigned char& value) override;
+    // The buffer stream's read, then the whole buffer handed on. Memory that
+    // cannot be had empties the buffer and raises clXAlloc.
     std::istream& Load(std::istream& stream) override;
     int LoadBin(const char* file, const clAdrs& first, const clAdrs& last) override;
     void SetCmdAddresses(const clAdrs& first, const clAdrs& last) override;

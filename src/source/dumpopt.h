@@ -3,19 +3,7 @@
 // The dump window's options of one memory space, and the record that bundles
 // them for the page, the dump window and the main dialog.
 
-class TViewModeOpt;
-class TLineWidthOpt;
-class TEndianTypeOpt;
-class TDumpStartOpt;
-class TBinModeOpt;
-class TCurAdrsOpt;
-class TFindOpt;
-class TReplaceOpt;
-class TGotoOpt;
-class TDumpX;
-class TDumpY;
-class TDumpW;
-class TDumpH;
+#include "vexaopts.h"
 
 // The thirteen options of a space (they belong to the project's option
 // group) and what happened in the dump window. Owned by the space's handler.

@@ -19,7 +19,10 @@
 #include "recsinks.h"
 #include "vxbuttons.h"
 #include "vxchpsel.h"
+#include "vxapp.h"
 #include "vxcomm.h"
+#include "vxframe.h"
+#include "vxreg.h"
 #include "vxsetdlg.h"
 #include "vxsndact.h"
 #include "vxsplash.h"
@@ -93,18 +96,26 @@ int main(int argc, char** argv)
     settings.GetTabs().setCurrentIndex(2);
     ok = Shoot(settings, out, "settings-about") && ok;
 
-    // The main dialog in both styles; in the fly-over style the mouse rests
-    // on Program, which therefore looks raised.
-    MainDia dia(2, args, GetDLLDBaseInstance());
-    dia.SetFlyover(false);
-    ok = Shoot(dia, out, "main-standard") && ok;
+    // The program's window in both styles, started as the program starts
+    // it; in the fly-over style the mouse rests on Program, which therefore
+    // looks raised.
+    RegSetDword("Settings", "Flyover Buttons", 0);
+    vexaApp vexa;
+    vexa.SetSplashMinMs(0);
+    TVexaFrameWindow& frame = vexa.InitMainWindow(2, args);
+    frame.show();
+    if (!QTest::qWaitForWindowExposed(&frame))
+        return 1;
+    QTest::qWait(300);
+    ok = Shoot(frame, out, "main-standard") && ok;
+    MainDia& dia = *frame.GetClient();
     dia.SetFlyover(true);
-    dia.show();
-    if (!QTest::qWaitForWindowExposed(&dia))
+    frame.show();
+    if (!QTest::qWaitForWindowExposed(&frame))
         return 1;
     auto* program = Ctl<clQZExplBttn>(dia, ctlProgram);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), program->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(program, &enter);
-    ok = Shoot(dia, out, "main-flyover") && ok;
+    ok = Shoot(frame, out, "main-flyover") && ok;
     return ok ? 0 : 1;
 }

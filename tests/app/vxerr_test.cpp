@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "testsupport/scriptntfy.h"
 #include "vxerr.h"
 #include "vxerrmngr.h"
 #include "vxstrings.h"
@@ -67,6 +68,20 @@ TEST(ReportsClosed, BeforeTheManagerOpensThereIsNoModuleAndNoText)
     const clVexaErr err(0, 5, errNote, optOk);
     EXPECT_EQ(err.GetErrType(), errNone);
     EXPECT_EQ(ErrMngr << err, resOk);
+}
+
+TEST(ProgramErrMngr, ClosedItAnswersOkUnseenOpenItShowsTheTexts)
+{
+    auto script = std::make_shared<NotifyScript>();
+    script->Answer(resCancel);
+    EXPECT_EQ(ErrMngr << clVexaErr(1, 5, errNote, optOk | optCancel), resOk);
+    OpenProgramErrMngr(new ScriptedNotifier(script));
+    EXPECT_EQ(ErrMngr << clVexaErr(1, 5, errNote, optOk | optCancel), resCancel);
+    ErrMngr.CloseErrMngr();
+    ASSERT_EQ(script->Shown().size(), 1u);
+    EXPECT_EQ(script->Shown()[0].ErrNo, 5);
+    EXPECT_EQ(script->Shown()[0].Text, "Do you wish to quit the Vexa Kestrin programmer ?");
+    EXPECT_EQ(script->Shown()[0].Window, 1u);
 }
 
 TEST(StringTable, TipsBeginWithATabAndKeepTheirLineBreaks)
