@@ -19,6 +19,7 @@
 #include "opstate.h"
 #include "spchndlr.h"
 #include "vxcommport.h"
+#include "vxsndact.h"
 #include "vxsrvc.h"
 
 class QLabel;
@@ -148,6 +149,8 @@ public:
     void CmErase();
     // Esc and the Cancel button: an abort request while an operation runs.
     void CmCancel();
+    // The Settings button: the Settings dialog, and what it chose applied.
+    void CmSettings();
 
     // clService
     AutoStepOpts GetAutoSteps() const override;
@@ -266,15 +269,8 @@ private:
     int SplashMinMs = 2000;
     std::unique_ptr<SoundSink> Sounds;
     std::function<void(int)> ActionSoundHook;
-    // The sound of each action (id 10, 11, 13 to 17): kind 0 none, 1 beep,
-    // 2 the wave file.
-    struct SndAct {
-        int id;
-        const char* value;
-        int kind = 0;
-        QString path;
-    };
-    std::vector<SndAct> SndActions;
+    // The sound of each action, in the order of the Settings dialog's list.
+    std::vector<clSndActInfo> SndActions;
     // By space number; declared last so that the pages go before the widgets.
     std::array<clSpcHandler, kSpaces> SpcHandlers;
 };

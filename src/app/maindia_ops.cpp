@@ -2,7 +2,6 @@
 // operation buttons, the status line and its colours, the button states in
 // each connection state, the connection indicator and Synchronize.
 
-#include <QCursor>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 #include "maindia.h"
 #include "sbasedlg.h"
 #include "spcaction.h"
+#include "vxbuttons.h"
 #include "vexabuff.h"
 #include "vxerr.h"
 #include "vxerrmngr.h"
@@ -329,6 +329,7 @@ void MainDia::ConnectCommands()
     connect(BlnkChkBttn, &QPushButton::clicked, this, &MainDia::CmBlnkChk);
     connect(EraseBttn, &QPushButton::clicked, this, &MainDia::CmErase);
     connect(CancelBttn, &QPushButton::clicked, this, &MainDia::CmCancel);
+    connect(SettingsBttn, &QPushButton::clicked, this, &MainDia::CmSettings);
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WindowShortcut);
     connect(esc, &QShortcut::activated, this, &MainDia::CmCancel);
@@ -347,10 +348,10 @@ void MainDia::FocusBttn(QPushButton* button)
 {
     button->setFocus();
     // The button under the mouse looks hot at once, the others flat.
-    const QPoint cursor = QCursor::pos();
     for (QPushButton* b : {OpenBttn, SaveBttn, ProgramBttn, ReadBttn, MemoryBttn, ChkSumBttn, VerifyBttn,
                            BlnkChkBttn, EraseBttn, SettingsBttn})
-        b->setAttribute(Qt::WA_UnderMouse, b->rect().contains(b->mapFromGlobal(cursor)));
+        if (auto* flyover = qobject_cast<clQZExplBttn*>(b))
+            flyover->RefreshHover();
 }
 
 void MainDia::SetSoundSink(std::unique_ptr<SoundSink> sink) { Sounds = std::move(sink); }
@@ -361,12 +362,8 @@ void MainDia::PlayActionSound(int action)
         ActionSoundHook(action);
     if (Mute || !Sounds)
         return;
-    for (const SndAct& act : SndActions) {
-        if (act.id != action)
-            continue;
-        if (act.kind == 1)
-            Sounds->beep();
-        else if (act.kind == 2 && !act.path.isEmpty())
-            Sounds->playWave(act.path);
+    for (const clSndActInfo& act : SndActions) {
+        if (act.GetActionId() == action)
+            PlaySoundAction(act, *Sounds);
     }
 }

@@ -23,6 +23,7 @@
 #include "vexabuff.h"
 #include "vexaopts.h"
 #include "vxpump.h"
+#include "vxsplash.h"
 #include "sbasedlg.h"
 #include "vxerr.h"
 #include "vxerrmngr.h"
@@ -49,19 +50,8 @@ clVXHugeBuffer* MainDia::GetSpcBuf(int space) const
 
 void MainDia::LoadSounds()
 {
-    SndActions.clear();
-    for (const auto& [id, value] : {std::pair{17, "Startup"}, {13, "Ready"}, {10, "Abort"}, {11, "Failed"},
-                                    {15, "InfoDlg"}, {16, "WarnDlg"}, {14, "Error"}})
-        SndActions.push_back({id, value, 0, QString()});
-    for (SndAct& act : SndActions) {
-        // "kind,path": a kind above 2 counts as none; without a comma there is no path.
-        const QString value = RegGetString("Actions Sounds", act.value, QString());
-        const int comma = value.indexOf(',');
-        bool ok = false;
-        const int kind = value.left(comma < 0 ? value.size() : comma).toInt(&ok);
-        act.kind = ok && kind >= 0 && kind <= 2 ? kind : 0;
-        act.path = comma < 0 ? QString() : value.mid(comma + 1);
-    }
+    SndActions = DefaultSoundActions();
+    LoadSoundActions(SndActions);
 }
 
 void MainDia::WaitSplash()
@@ -80,12 +70,17 @@ void MainDia::SetupWindow()
 {
     QElapsedTimer started;
     started.start();
+    // The splash while the program starts.
+    clStartupDlg splash;
+    splash.show();
+    splash.SetText("Initializing memory");
     setUpdatesEnabled(false);
     // The demonstration protocol until the programmer is connected.
     ConnectDemo();
     Gauge->setRange(0, 100);
     // The Mute setting is read before the first sound, so that a muted
     // program starts silent.
+    splash.SetText("Reading options");
     Mute = RegGetDword("Actions Sounds", "Mute", 0) != 0;
     LoadSounds();
     if (!Sounds)
@@ -98,8 +93,9 @@ void MainDia::SetupWindow()
     if (const char* value = nullptr; GetSwtch().GetPrjFile(value) == 1 && value)
         project = ResolvePrjSwitch(QString::fromLocal8Bit(value), cwd);
     PrjPath = project.value_or(RegGetString("Settings", "lastPrj", cwd + "/DEFAULT.vxf"));
-    FlyoverButtons = RegGetDword("Settings", "Flyover Buttons", 1) != 0;
+    SetFlyover(RegGetDword("Settings", "Flyover Buttons", 1) != 0);
 
+    splash.SetText("Loading last project");
     (void)LoadProject(PrjPath);
     try {
         GetComm().SetupDevice(ChipId);
@@ -116,6 +112,7 @@ void MainDia::SetupWindow()
     SetStatusColour(kStatusReady);
     Progress(0, "Ready");
 
+    splash.SetText("Please wait...");
     SplashMinMs = std::max<qint64>(0, SplashMinMs - started.elapsed());
     WaitSplash();
     ChoosePort();
