@@ -214,3 +214,30 @@ TEST(NoProgrammer, WithoutTheDemoSwitchAFallBackLeavesOnlySettings)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Operations, MinimisedDuringAnOperationTheCaptionShowsTheProgress)
+{
+    StartOn(kEprom2K, "Data", "7FFh");
+    QStringList captions;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (Win.Status() == "Blank Checking" && !Win.Frame->isMinimized())
+            Win.Frame->setWindowState(Qt::WindowMinimized);
+        if (Win.Frame->isMinimized() && (captions.isEmpty() || captions.back() != Win.Frame->windowTitle()))
+            captions << Win.Frame->windowTitle();
+        if (captions.size() >= 3)
+            Win.Dia->CmCancel();
+    });
+    watch.start(5);
+    QTest::mouseClick(Win.Ctl<QPushButton>(143), Qt::LeftButton);
+    watch.stop();
+    ASSERT_GE(captions.size(), 2) << captions.join(", ").toStdString();
+    EXPECT_TRUE(captions.back().startsWith("Vexa - Blank Checking ") && captions.back().endsWith("%"))
+        << captions.back().toStdString();
+    Win.Frame->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(Win.Frame->windowTitle(), "Vexa - Kestrin Windows Programmer");
+}
+
+}  // namespace
