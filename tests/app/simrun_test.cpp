@@ -99,3 +99,20 @@ TEST_F(SimRun, ADeviceFailureShowsFailedInRed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimRun, AFailedBlankCheckLeavesTheDeviceUnprogrammed)
+{
+    Prepare();
+    // Byte 10 of the device is programmed already.
+    Sim->Change([](vxsim::Engine& e) { e.Memory().Set(vxsim::spData, 10, std::vector<std::uint8_t>{0x00}); });
+    QTest::mouseClick(Win->Ctl<QPushButton>(139), Qt::LeftButton);
+    EXPECT_EQ(Win->Status(), "Failed");
+    const std::vector<std::uint8_t> cells =
+        Sim->Inspect([](const vxsim::Engine& e) { return e.Memory().Cells(vxsim::spData); });
+    EXPECT_EQ(cells.at(0), 0xFF) << "programming did not start";
+    EXPECT_EQ(cells.at(255), 0xFF);
+}
+
+}  // namespace
