@@ -22,6 +22,7 @@
 #include "vxsrvc.h"
 
 class QLabel;
+class QElapsedTimer;
 class QFrame;
 class SoundSink;
 class clVXHugeBuffer;
@@ -202,7 +203,7 @@ private:
     void ResetRangeOptions();
     void ForgetRefFiles();
     void LoadSounds();
-    void WaitSplash();
+    void WaitSplash(const QElapsedTimer& started);
 
     // The record with which set-up and the recovery after a communication
     // failure connect: the demonstration protocol.

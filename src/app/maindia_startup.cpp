@@ -64,13 +64,11 @@ void MainDia::LoadSounds()
     }
 }
 
-void MainDia::WaitSplash()
+void MainDia::WaitSplash(const QElapsedTimer& started)
 {
     // The splash stays its least time; the windows keep being painted
     // meanwhile, and the user cannot act: the main window is not shown yet.
-    QElapsedTimer shown;
-    shown.start();
-    while (shown.elapsed() < SplashMinMs) {
+    while (started.elapsed() < SplashMinMs) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(10);
     }
@@ -116,8 +114,7 @@ void MainDia::SetupWindow()
     SetStatusColour(kStatusReady);
     Progress(0, "Ready");
 
-    SplashMinMs = std::max<qint64>(0, SplashMinMs - started.elapsed());
-    WaitSplash();
+    WaitSplash(started);
     ChoosePort();
     EnableButtons(0);
     setUpdatesEnabled(true);
