@@ -98,6 +98,11 @@ public:
     // Whether the program may close now: not while an operation runs.
     [[nodiscard]] bool CanClose() const;
 
+    // The operation buttons and Cancel look flat until the mouse is over
+    // them (fly-over), or always raised.
+    void SetFlyover(bool on);
+    int GetFlyover() const { return FlyoverButtons; }
+
     // The status line's colour.
     void SetStatusColour(const QColor& colour);
     QString GetStatusText() const;
