@@ -102,6 +102,8 @@ void MainDia::CreateOptions()
         RefLoadOpts[k] = Need<clRefLoad>(*group, SpaceOptId(k, spcRefLoad));
         RefTypeOpts[k] = Need<clRefType>(*group, SpaceOptId(k, spcRefType));
         LastFillOpts[k] = Need<clLastFill>(*group, SpaceOptId(k, spcLastFill));
+        CLStateOpts[k] = Need<TSpcCLState>(*group, SpaceOptId(k, spcCLState));
+        CLThreeOpts[k] = Need<TSpcCLThree>(*group, SpaceOptId(k, spcCLThree));
     }
     for (std::uint32_t k : {1u, 4u, 6u}) {
         StartEditOpts[k] = Need<TStartEdit>(*group, SpaceOptId(k, spcPage1));

@@ -19,6 +19,7 @@
 #include "opstate.h"
 #include "spchndlr.h"
 #include "vxcommport.h"
+#include "vxsndact.h"
 #include "vxsrvc.h"
 
 class QLabel;
@@ -37,6 +38,8 @@ class TAutoErase;
 class clRefLoad;
 class clRefType;
 class clLastFill;
+class TSpcCLState;
+class TSpcCLThree;
 class TStartEdit;
 class TStopEdit;
 
@@ -149,6 +152,8 @@ public:
     void CmErase();
     // Esc and the Cancel button: an abort request while an operation runs.
     void CmCancel();
+    // The Settings dialog; what it changed is applied after OK.
+    void CmSettings();
 
     // clService
     AutoStepOpts GetAutoSteps() const override;
@@ -163,6 +168,9 @@ public:
 
     void EvTabSelChange();
     void EvRefFileChanged();
+    // Whether the project may be given up: when it changed, the user is
+    // asked whether to save it first (Cancel keeps it).
+    [[nodiscard]] bool QuerySaveProject();
 
 signals:
     // A report of this severity (ERR_TYPE) is about to be shown with the
@@ -207,7 +215,6 @@ private:
     // The address-range options of spaces 1, 4 and 6: the whole buffer.
     void ResetRangeOptions();
     void ForgetRefFiles();
-    void LoadSounds();
     void WaitSplash(const QElapsedTimer& started);
 
     // The record with which set-up and the recovery after a communication
@@ -258,6 +265,8 @@ private:
     std::array<clRefLoad*, kSpaces> RefLoadOpts{};
     std::array<clRefType*, kSpaces> RefTypeOpts{};
     std::array<clLastFill*, kSpaces> LastFillOpts{};
+    std::array<TSpcCLState*, kSpaces> CLStateOpts{};
+    std::array<TSpcCLThree*, kSpaces> CLThreeOpts{};
     std::array<TStartEdit*, kSpaces> StartEditOpts{};
     std::array<TStopEdit*, kSpaces> StopEditOpts{};
     // Why the ports tried could not connect, for the connection indicator.
@@ -267,15 +276,9 @@ private:
     int SplashMinMs = 2000;
     std::unique_ptr<SoundSink> Sounds;
     std::function<void(int)> ActionSoundHook;
-    // The sound of each action (id 10, 11, 13 to 17): kind 0 none, 1 beep,
-    // 2 the wave file.
-    struct SndAct {
-        int id;
-        const char* value;
-        int kind = 0;
-        QString path;
-    };
-    std::vector<SndAct> SndActions;
+    std::vector<clSndActInfo> SndActions;
+    // 0 no tip at start, 1 a tip, 2 the first run.
+    std::uint32_t TipMode = 2;
     // By space number; declared last so that the pages go before the widgets.
     std::array<clSpcHandler, kSpaces> SpcHandlers;
 };

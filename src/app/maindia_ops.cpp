@@ -322,6 +322,7 @@ void MainDia::Synchronize()
 
 void MainDia::ConnectCommands()
 {
+    connect(SettingsBttn, &QPushButton::clicked, this, &MainDia::CmSettings);
     connect(ProgramBttn, &QPushButton::clicked, this, &MainDia::CmProgram);
     connect(ReadBttn, &QPushButton::clicked, this, &MainDia::CmRead);
     connect(ChkSumBttn, &QPushButton::clicked, this, &MainDia::CmChkSum);
@@ -361,12 +362,12 @@ void MainDia::PlayActionSound(int action)
         ActionSoundHook(action);
     if (Mute || !Sounds)
         return;
-    for (const SndAct& act : SndActions) {
-        if (act.id != action)
+    for (const clSndActInfo& act : SndActions) {
+        if (act.GetActionId() != action)
             continue;
-        if (act.kind == 1)
+        if (act.GetKind() == clSndActInfo::kBeep)
             Sounds->beep();
-        else if (act.kind == 2 && !act.path.isEmpty())
-            Sounds->playWave(act.path);
+        else if (act.GetKind() == clSndActInfo::kWave && !act.GetWavePath().empty())
+            Sounds->playWave(QString::fromStdString(act.GetWavePath()));
     }
 }
