@@ -101,6 +101,8 @@ void MainDia::CreateOptions()
         RefLoadOpts[k] = Need<clRefLoad>(*group, SpaceOptId(k, spcRefLoad));
         RefTypeOpts[k] = Need<clRefType>(*group, SpaceOptId(k, spcRefType));
         LastFillOpts[k] = Need<clLastFill>(*group, SpaceOptId(k, spcLastFill));
+        CLStateOpts[k] = Need<TSpcCLState>(*group, SpaceOptId(k, spcCLState));
+        CLThreeOpts[k] = Need<TSpcCLThree>(*group, SpaceOptId(k, spcCLThree));
     }
     for (std::uint32_t k : {1u, 4u, 6u}) {
         StartEditOpts[k] = Need<TStartEdit>(*group, SpaceOptId(k, spcPage1));
@@ -185,6 +187,11 @@ void MainDia::BuildControls()
     TabCtrl->setObjectName(CtlName(ctlTabs));
     TabCtrl->setExpanding(false);
     TabCtrl->setDrawBase(false);
+    // The room of a row of tabs from the start: the frame's fixed size is
+    // taken before the device's tabs exist.
+    TabCtrl->addTab(QStringLiteral("Data"));
+    TabCtrl->setMinimumHeight(TabCtrl->sizeHint().height());
+    TabCtrl->removeTab(0);
     auto* pageArea = new QFrame(this);
     pageArea->setObjectName("pageArea");
     pageArea->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);

@@ -23,6 +23,7 @@
 #include "vxsrvc.h"
 
 class QLabel;
+class QElapsedTimer;
 class QFrame;
 class SoundSink;
 class clVXHugeBuffer;
@@ -37,6 +38,8 @@ class TAutoErase;
 class clRefLoad;
 class clRefType;
 class clLastFill;
+class TSpcCLState;
+class TSpcCLThree;
 class TStartEdit;
 class TStopEdit;
 
@@ -149,7 +152,7 @@ public:
     void CmErase();
     // Esc and the Cancel button: an abort request while an operation runs.
     void CmCancel();
-    // The Settings button: the Settings dialog, and what it chose applied.
+    // The Settings dialog; what it changed is applied after OK.
     void CmSettings();
 
     // clService
@@ -165,6 +168,9 @@ public:
 
     void EvTabSelChange();
     void EvRefFileChanged();
+    // Whether the project may be given up: when it changed, the user is
+    // asked whether to save it first (Cancel keeps it).
+    [[nodiscard]] bool QuerySaveProject();
 
 signals:
     // A report of this severity (ERR_TYPE) is about to be shown with the
@@ -209,8 +215,7 @@ private:
     // The address-range options of spaces 1, 4 and 6: the whole buffer.
     void ResetRangeOptions();
     void ForgetRefFiles();
-    void LoadSounds();
-    void WaitSplash();
+    void WaitSplash(const QElapsedTimer& started);
 
     // The record with which set-up and the recovery after a communication
     // failure connect: the demonstration protocol.
@@ -260,6 +265,8 @@ private:
     std::array<clRefLoad*, kSpaces> RefLoadOpts{};
     std::array<clRefType*, kSpaces> RefTypeOpts{};
     std::array<clLastFill*, kSpaces> LastFillOpts{};
+    std::array<TSpcCLState*, kSpaces> CLStateOpts{};
+    std::array<TSpcCLThree*, kSpaces> CLThreeOpts{};
     std::array<TStartEdit*, kSpaces> StartEditOpts{};
     std::array<TStopEdit*, kSpaces> StopEditOpts{};
     // Why the ports tried could not connect, for the connection indicator.
@@ -269,8 +276,9 @@ private:
     int SplashMinMs = 2000;
     std::unique_ptr<SoundSink> Sounds;
     std::function<void(int)> ActionSoundHook;
-    // The sound of each action, in the order of the Settings dialog's list.
     std::vector<clSndActInfo> SndActions;
+    // 0 no tip at start, 1 a tip, 2 the first run.
+    std::uint32_t TipMode = 2;
     // By space number; declared last so that the pages go before the widgets.
     std::array<clSpcHandler, kSpaces> SpcHandlers;
 };

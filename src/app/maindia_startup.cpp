@@ -31,6 +31,7 @@
 #include "vxreg.h"
 #include "vxsound.h"
 #include "vxstrings.h"
+#include "vxtipday.h"
 #include "vxwait.h"
 
 namespace {
@@ -48,19 +49,11 @@ clVXHugeBuffer* MainDia::GetSpcBuf(int space) const
     return nullptr;
 }
 
-void MainDia::LoadSounds()
-{
-    SndActions = DefaultSoundActions();
-    LoadSoundActions(SndActions);
-}
-
-void MainDia::WaitSplash()
+void MainDia::WaitSplash(const QElapsedTimer& started)
 {
     // The splash stays its least time; the windows keep being painted
     // meanwhile, and the user cannot act: the main window is not shown yet.
-    QElapsedTimer shown;
-    shown.start();
-    while (shown.elapsed() < SplashMinMs) {
+    while (started.elapsed() < SplashMinMs) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(10);
     }
@@ -82,7 +75,8 @@ void MainDia::SetupWindow()
     // program starts silent.
     splash.SetText("Reading options");
     Mute = RegGetDword("Actions Sounds", "Mute", 0) != 0;
-    LoadSounds();
+    SndActions = DefaultSoundActions();
+    LoadSoundActions(SndActions);
     if (!Sounds)
         Sounds = MakeAudioSoundSink();
     PlayActionSound(17);
@@ -94,6 +88,7 @@ void MainDia::SetupWindow()
         project = ResolvePrjSwitch(QString::fromLocal8Bit(value), cwd);
     PrjPath = project.value_or(RegGetString("Settings", "lastPrj", cwd + "/DEFAULT.vxf"));
     SetFlyover(RegGetDword("Settings", "Flyover Buttons", 1) != 0);
+    TipMode = RegGetDword("Settings", "Tip Mode", 2);
 
     splash.SetText("Loading last project");
     (void)LoadProject(PrjPath);
@@ -113,8 +108,7 @@ void MainDia::SetupWindow()
     Progress(0, "Ready");
 
     splash.SetText("Please wait...");
-    SplashMinMs = std::max<qint64>(0, SplashMinMs - started.elapsed());
-    WaitSplash();
+    WaitSplash(started);
     ChoosePort();
     EnableButtons(0);
     setUpdatesEnabled(true);
@@ -198,6 +192,8 @@ void MainDia::EvStartupDone()
     EnableButtons(0);
     repaint();
     EvReconnect(ComPort);
+    if (TipMode == 1 || TipMode == 2)
+        ShowTipOfDay(this, TipMode);
     EnableButtons(1);
     UpdateCommIndicator();
     SetStatusColour(kStatusReady);

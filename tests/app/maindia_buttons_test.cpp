@@ -19,6 +19,8 @@ class MainButtons : public testing::Test {
 protected:
     MainDia* Start()
     {
+        // No tip of the day at start-up.
+        RegSetDword("Settings", "Tip Mode", 0);
         App = std::make_unique<vexaApp>();
         App->SetSplashMinMs(0);
         return App->InitMainWindow(Args.argc(), Args.argv()).GetClient();

@@ -79,7 +79,6 @@ protected:
             }
         });
         QTest::mouseClick(button, Qt::LeftButton);
-        // The status the operation ends with, also when no tick fell after it.
         if (seen.isEmpty() || seen.back() != Win.Status())
             seen << Win.Status();
         return seen;
@@ -214,6 +213,33 @@ TEST(NoProgrammer, WithoutTheDemoSwitchAFallBackLeavesOnlySettings)
     ASSERT_FALSE(offline.Reports->Shown().empty()) << "why COM1 could not be used";
     EXPECT_EQ(offline.Reports->Shown().back().Text, "COM1 (/nonexistent/ttyVX0): no such device.");
     unsetenv("VEXA_COM1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Operations, MinimisedDuringAnOperationTheCaptionShowsTheProgress)
+{
+    StartOn(kEprom2K, "Data", "7FFh");
+    QStringList captions;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (Win.Status() == "Blank Checking" && !Win.Frame->isMinimized())
+            Win.Frame->setWindowState(Qt::WindowMinimized);
+        if (Win.Frame->isMinimized() && (captions.isEmpty() || captions.back() != Win.Frame->windowTitle()))
+            captions << Win.Frame->windowTitle();
+        if (captions.size() >= 3)
+            Win.Dia->CmCancel();
+    });
+    watch.start(5);
+    QTest::mouseClick(Win.Ctl<QPushButton>(143), Qt::LeftButton);
+    watch.stop();
+    ASSERT_GE(captions.size(), 2) << captions.join(", ").toStdString();
+    EXPECT_TRUE(captions.back().startsWith("Vexa - Blank Checking ") && captions.back().endsWith("%"))
+        << captions.back().toStdString();
+    Win.Frame->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(Win.Frame->windowTitle(), "Vexa - Kestrin Windows Programmer");
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ int main(int argc, char** argv)
     // it; in the fly-over style the mouse rests on Program, which therefore
     // looks raised.
     RegSetDword("Settings", "Flyover Buttons", 0);
+    // The tip of the day has its own picture above; it would wait here.
+    RegSetDword("Settings", "Tip Mode", 0);
     vexaApp vexa;
     vexa.SetSplashMinMs(0);
     TVexaFrameWindow& frame = vexa.InitMainWindow(2, args);
