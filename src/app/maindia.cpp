@@ -11,10 +11,13 @@
 
 #include "clerrntfy.h"
 #include "dumpopt.h"
+#include "vexabuff.h"
 #include "vexaopts.h"
 #include "vxassert.h"
+#include "vxbuttons.h"
 #include "vxgauge.h"
 #include "vxoptgrp.h"
+#include "vxsound.h"
 #include "vxwndreg.h"
 
 QString CtlName(int id) { return QStringLiteral("ctl%1").arg(id); }
@@ -76,6 +79,7 @@ MainDia::MainDia(int argc, char** argv, const pl::Module* dbModule) : QWidget(nu
     BuildControls();
     SetPrcssId(clWndRegistry::Instance().Register(this));
     SetGauge(Gauge);
+    ConnectCommands();
 }
 
 MainDia::~MainDia()
@@ -90,6 +94,20 @@ void MainDia::CreateOptions()
     AddVexaOptions(*group, &GetComm());
     ProjDescOpt = Need<TProjDesc>(*group, kOptProjDesc);
     ChipIdOpt = Need<TChipID>(*group, kOptChipId);
+    AutoSigChkOpt = Need<TAutoSigChk>(*group, kOptAutoSigChk);
+    AutoBlkChkOpt = Need<TAutoBlkChk>(*group, kOptAutoBlkChk);
+    AutoEraseOpt = Need<TAutoErase>(*group, kOptAutoErase);
+    for (std::uint32_t k = 1; k < kSpaces; ++k) {
+        RefLoadOpts[k] = Need<clRefLoad>(*group, SpaceOptId(k, spcRefLoad));
+        RefTypeOpts[k] = Need<clRefType>(*group, SpaceOptId(k, spcRefType));
+        LastFillOpts[k] = Need<clLastFill>(*group, SpaceOptId(k, spcLastFill));
+        CLStateOpts[k] = Need<TSpcCLState>(*group, SpaceOptId(k, spcCLState));
+        CLThreeOpts[k] = Need<TSpcCLThree>(*group, SpaceOptId(k, spcCLThree));
+    }
+    for (std::uint32_t k : {1u, 4u, 6u}) {
+        StartEditOpts[k] = Need<TStartEdit>(*group, SpaceOptId(k, spcPage1));
+        StopEditOpts[k] = Need<TStopEdit>(*group, SpaceOptId(k, spcPage2));
+    }
     for (std::uint32_t k = 1; k < kSpaces; ++k) {
         clSpcHandler& handler = SpcHandlers[k];
         handler.SetBuf(&Need<THBuffOpt>(*group, SpaceOptId(k, spcBuffer))->GetValue());
@@ -121,8 +139,25 @@ QString MainDia::GetStatusText() const { return StatusLine->text(); }
 
 QPushButton* MainDia::MakeButton(int id, const char* text)
 {
-    auto* button = new QPushButton(QString::fromLatin1(text), this);
-    button->setObjectName(CtlName(id));
+    // The operation buttons move the focus with the arrow keys, in two
+    // columns of five: up, down, left and right neighbour of each.
+    struct Neighbours {
+        int Id, Up, Down, Left, Right;
+    };
+    static constexpr Neighbours group[] = {
+        {ctlSettings, 0, ctlOpen, 0, ctlMemory},          {ctlMemory, 0, ctlSave, ctlSettings, 0},
+        {ctlOpen, ctlSettings, ctlProgram, 0, ctlSave},   {ctlSave, ctlMemory, ctlRead, ctlOpen, 0},
+        {ctlProgram, ctlOpen, ctlChkSum, 0, ctlRead},     {ctlRead, ctlSave, ctlVerify, ctlProgram, 0},
+        {ctlChkSum, ctlProgram, ctlBlnkChk, 0, ctlVerify}, {ctlVerify, ctlRead, ctlErase, ctlChkSum, 0},
+        {ctlBlnkChk, ctlChkSum, 0, 0, ctlErase},          {ctlErase, ctlVerify, 0, ctlBlnkChk, 0},
+    };
+    clQZExplBttn* button = nullptr;
+    for (const Neighbours& n : group) {
+        if (n.Id == id)
+            button = new clGroupButton(n.Up, n.Down, n.Left, n.Right, this, id, QString::fromLatin1(text));
+    }
+    if (button == nullptr)
+        button = new clQZExplBttn(this, id, QString::fromLatin1(text));
     // Enter presses no button of the main dialog.
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -134,6 +169,7 @@ void MainDia::BuildControls()
 {
     // The device and the project's description.
     auto* device = MakeField(ctlDevice, this);
+    DeviceStatic = device;
     QFont bold = device->font();
     bold.setBold(true);
     device->setFont(bold);
@@ -151,10 +187,18 @@ void MainDia::BuildControls()
     TabCtrl->setObjectName(CtlName(ctlTabs));
     TabCtrl->setExpanding(false);
     TabCtrl->setDrawBase(false);
+    // The room of a row of tabs from the start: the frame's fixed size is
+    // taken before the device's tabs exist.
+    TabCtrl->addTab(QStringLiteral("Data"));
+    TabCtrl->setMinimumHeight(TabCtrl->sizeHint().height());
+    TabCtrl->removeTab(0);
     auto* pageArea = new QFrame(this);
     pageArea->setObjectName("pageArea");
     pageArea->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     pageArea->setMinimumSize(400, 200);
+    // The pages lie on top of each other in one cell; one at a time is shown.
+    new QGridLayout(pageArea);
+    PageArea = pageArea;
 
     // The operation buttons, two columns and five rows.
     SettingsBttn = MakeButton(ctlSettings, "Se&ttings");
@@ -230,4 +274,16 @@ void MainDia::BuildControls()
     top->addLayout(files);
     top->addLayout(status);
     top->addWidget(Gauge);
+}
+
+void MainDia::SetFlyover(bool on)
+{
+    FlyoverButtons = on ? 1 : 0;
+    for (QPushButton* button : {CancelBttn, SettingsBttn, MemoryBttn, OpenBttn, SaveBttn, ProgramBttn, ReadBttn,
+                                ChkSumBttn, VerifyBttn, BlnkChkBttn, EraseBttn}) {
+        if (auto* flyover = qobject_cast<clQZExplBttn*>(button)) {
+            flyover->SetFlyover(on);
+            flyover->update();
+        }
+    }
 }

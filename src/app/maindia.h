@@ -7,21 +7,41 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <QColor>
 #include <QString>
 #include <QWidget>
 
+#include "opguard.h"
+#include "opstate.h"
 #include "spchndlr.h"
 #include "vxcommport.h"
+#include "vxsndact.h"
 #include "vxsrvc.h"
 
 class QLabel;
+class QElapsedTimer;
+class QFrame;
+class SoundSink;
+class clVXHugeBuffer;
 class QPushButton;
 class QTabBar;
 class TVxGauge;
 class TChipID;
 class TProjDesc;
+class TAutoSigChk;
+class TAutoBlkChk;
+class TAutoErase;
+class clRefLoad;
+class clRefType;
+class clLastFill;
+class TSpcCLState;
+class TSpcCLThree;
+class TStartEdit;
+class TStopEdit;
 
 // The ids of the main dialog's controls; each control carries its id as its
 // object name "ctl<id>".
@@ -52,6 +72,10 @@ enum MAIN_CTL : int {
     ctlChkSumName = 157,
 };
 
+// The number of lock bits of a device by its lock-bit value: 3 when bit 2
+// is set, else 2 for bit 1, else 1 for bit 0, else 0.
+[[nodiscard]] int LockBitCount(std::uint8_t bits);
+
 // The object name of a control.
 [[nodiscard]] QString CtlName(int id);
 
@@ -77,11 +101,76 @@ public:
     // Whether the program may close now: not while an operation runs.
     [[nodiscard]] bool CanClose() const;
 
+    // The operation buttons and Cancel look flat until the mouse is over
+    // them (fly-over), or always raised.
+    void SetFlyover(bool on);
+    int GetFlyover() const { return FlyoverButtons; }
+
     // The status line's colour.
     void SetStatusColour(const QColor& colour);
     QString GetStatusText() const;
 
     clSpcHandler& GetSpcHandler(int space) { return SpcHandlers.at(static_cast<std::size_t>(space)); }
+
+    // Start-up (before the frame is shown): the demonstration protocol, the
+    // gauge, the sounds and settings, the device, then "Ready"; the
+    // connection follows once the event loop runs (EvStartupDone).
+    void SetupWindow();
+    // The least time the splash stays from the start of SetupWindow.
+    void SetSplashMinMs(int ms) { SplashMinMs = ms; }
+    // Where the sounds of the actions go; the default plays them.
+    void SetSoundSink(std::unique_ptr<SoundSink> sink);
+    // Told every sound action asked for (tests record them), before Mute.
+    void SetActionSoundHook(std::function<void(int action)> hook) { ActionSoundHook = std::move(hook); }
+
+    // Connects: port 0 searches the port table; then Synchronize unless
+    // only the demonstration protocol answered.
+    void EvReconnect(int port);
+    void EvStartupDone();
+    // Loads a project file and brings device, pages and buffers in line
+    // with it; true when the whole file was read.
+    bool LoadProject(const QString& path);
+    // Fills the space buffers as their last-fill options say (not those that
+    // hold data no file holds).
+    void InitSpcBuffers();
+
+    // Selects the device and rebuilds its buffers, tabs and pages (newPrj:
+    // a new project starts with it).
+    void SetChip(std::uint16_t id, bool newPrj);
+    std::uint16_t GetChipId() const override { return ChipId; }
+    clVXHugeBuffer* GetSpcBuf(int space) const;
+    clSpcBaseDlg* GetCurSpcDlg() const;
+    [[nodiscard]] int GetOpState() const { return OpState.Get(); }
+    [[nodiscard]] int GetComPort() const { return ComPort; }
+
+    // The commands of the operation buttons.
+    void CmProgram();
+    void CmRead();
+    void CmChkSum();
+    void CmVerify();
+    void CmBlnkChk();
+    void CmErase();
+    // Esc and the Cancel button: an abort request while an operation runs.
+    void CmCancel();
+    // The Settings dialog; what it changed is applied after OK.
+    void CmSettings();
+
+    // clService
+    AutoStepOpts GetAutoSteps() const override;
+    void SetAutoSteps(const AutoStepOpts& opts);
+    void SetRefFile(int space, const QString& name, std::uint8_t type) override;
+    QString GetRefName(int space) const override;
+    void EvBufferChanged() override;
+    void PostRefFileChanged() override;
+    void TransferSpcOpt(int direction) override;
+    void SetModified() override { PrjModified = true; }
+    void ClearModified() override;
+
+    void EvTabSelChange();
+    void EvRefFileChanged();
+    // Whether the project may be given up: when it changed, the user is
+    // asked whether to save it first (Cancel keeps it).
+    [[nodiscard]] bool QuerySaveProject();
 
 signals:
     // A report of this severity (ERR_TYPE) is about to be shown with the
@@ -98,6 +187,35 @@ private:
     void CreateOptions();
     void BuildControls();
     QPushButton* MakeButton(int id, const char* text);
+    QPushButton* OpButton(int id) const;
+    void ConnectCommands();
+
+    // Operations (maindia_ops.cpp).
+    OpFailHooks FailHooks(bool fallbackOnTargetErr = false);
+    void ConnectDemo();
+    void EnableButtons(int enable);
+    void EnableOpButtons(int enable);
+    void UpdateEraseButton();
+    void SetOpState(int code);
+    void UpdateCommIndicator();
+    void Synchronize();
+    void ShowChkSum(std::uint16_t sum);
+    template <class Op, class After>
+    void RunDeviceCmd(int code, QPushButton* button, Op&& op, After&& afterOp);
+    bool IsDeviceErasable();
+    void PlayActionSound(int action);
+    void FocusBttn(QPushButton* button);
+
+    // Start-up and device set-up (maindia_startup.cpp).
+    void ChoosePort();
+    void TellPortFaults(int port);
+    void ShowChipName(std::uint16_t id);
+    void AddSpcTab(int space, const QString& tabText, const QString& bufName, std::unique_ptr<clSpcBaseDlg> page);
+    void InitScrtyBuf();
+    // The address-range options of spaces 1, 4 and 6: the whole buffer.
+    void ResetRangeOptions();
+    void ForgetRefFiles();
+    void WaitSplash(const QElapsedTimer& started);
 
     // The record with which set-up and the recovery after a communication
     // failure connect: the demonstration protocol.
@@ -130,7 +248,7 @@ private:
     QTabBar* TabCtrl = nullptr;
     // The project path as the Project field shows it.
     QString PrjPath;
-    int OpState = 0;
+    clOpState OpState;
     QColor StatusColour = kStatusBusy;
     std::uint16_t ChipId = 0;
     // The port to connect on; 0 searches the port table.
@@ -139,6 +257,28 @@ private:
     bool ViewModified = false;
     bool SetupDone = false;
     bool SysCmdEnabled = true;
+    // Owned by the option group; by space number where per space (null
+    // where the space has none).
+    TAutoSigChk* AutoSigChkOpt = nullptr;
+    TAutoBlkChk* AutoBlkChkOpt = nullptr;
+    TAutoErase* AutoEraseOpt = nullptr;
+    std::array<clRefLoad*, kSpaces> RefLoadOpts{};
+    std::array<clRefType*, kSpaces> RefTypeOpts{};
+    std::array<clLastFill*, kSpaces> LastFillOpts{};
+    std::array<TSpcCLState*, kSpaces> CLStateOpts{};
+    std::array<TSpcCLThree*, kSpaces> CLThreeOpts{};
+    std::array<TStartEdit*, kSpaces> StartEditOpts{};
+    std::array<TStopEdit*, kSpaces> StopEditOpts{};
+    // Why the ports tried could not connect, for the connection indicator.
+    QString PortReport;
+    QLabel* DeviceStatic = nullptr;
+    QFrame* PageArea = nullptr;
+    int SplashMinMs = 2000;
+    std::unique_ptr<SoundSink> Sounds;
+    std::function<void(int)> ActionSoundHook;
+    std::vector<clSndActInfo> SndActions;
+    // 0 no tip at start, 1 a tip, 2 the first run.
+    std::uint32_t TipMode = 2;
     // By space number; declared last so that the pages go before the widgets.
     std::array<clSpcHandler, kSpaces> SpcHandlers;
 };

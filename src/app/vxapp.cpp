@@ -1,7 +1,11 @@
 #include "vxapp.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "dbase32.h"
 #include "maindia.h"
+#include "startup.h"
 #include "vxframe.h"
 #include "vxreg.h"
 
@@ -11,8 +15,18 @@ vexaApp::~vexaApp() = default;
 
 TVexaFrameWindow& vexaApp::InitMainWindow(int argc, char** argv)
 {
-    Frame = std::make_unique<TVexaFrameWindow>(new MainDia(argc, argv, GetDLLDBaseInstance()));
-    Frame->move(static_cast<int>(RegGetDword("Settings", "xPos", 90)),
-                static_cast<int>(RegGetDword("Settings", "yPos", 40)));
+    auto* dia = new MainDia(argc, argv, GetDLLDBaseInstance());
+    dia->SetSplashMinMs(SplashMinMs);
+    Frame = std::make_unique<TVexaFrameWindow>(dia);
+    // A position stored on a screen that is gone comes back onto one.
+    const QPoint stored(static_cast<int>(RegGetDword("Settings", "xPos", 90)),
+                        static_cast<int>(RegGetDword("Settings", "yPos", 40)));
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    Frame->move(ClampFramePos(stored, Frame->size(), screens));
+    dia->SetupWindow();
+    // The device's tabs are in place now: the frame takes their room.
+    Frame->setFixedSize(Frame->sizeHint());
     return *Frame;
 }

@@ -18,7 +18,10 @@ public:
     // the settings say (90, 40 the first time). Does not show it.
     TVexaFrameWindow& InitMainWindow(int argc, char** argv);
     TVexaFrameWindow* GetMainWindow() const { return Frame.get(); }
+    // The least time the splash stays at start-up (2000 ms unless told).
+    void SetSplashMinMs(int ms) { SplashMinMs = ms; }
 
 private:
     std::unique_ptr<TVexaFrameWindow> Frame;
+    int SplashMinMs = 2000;
 };

@@ -48,3 +48,11 @@ clVxChkSumVal::clVxChkSumVal(std::uint32_t prcssId, std::uint16_t chkSum)
 }
 
 clVxChkSumVal::~clVxChkSumVal() = default;
+
+clTextErr::clTextErr(std::uint32_t prcssId, ERR_TYPE type, std::uint8_t opt, const std::string& text)
+    : clBasicErr(prcssId, 0, type, opt)
+{
+    ErrStr = text.empty() ? nullptr : strdup(text.c_str());
+}
+
+clTextErr::~clTextErr() = default;

@@ -4,6 +4,7 @@
 // checksum note.
 
 #include <cstdint>
+#include <string>
 
 #include "clbasicerr.h"
 
@@ -13,6 +14,13 @@ class clVexaErr : public clBasicErr {
 public:
     clVexaErr(std::uint32_t prcssId, std::uint16_t strId, ERR_TYPE type, std::uint8_t opt);
     ~clVexaErr() override;
+};
+
+// A report whose text is given rather than taken from the string table.
+class clTextErr : public clBasicErr {
+public:
+    clTextErr(std::uint32_t prcssId, ERR_TYPE type, std::uint8_t opt, const std::string& text);
+    ~clTextErr() override;
 };
 
 // Report 9, a note with Ok: "The check-sum value is %04Xh." with the checksum.

@@ -48,8 +48,10 @@ void TVexaFrameWindow::changeEvent(QEvent* e)
 
 void TVexaFrameWindow::closeEvent(QCloseEvent* e)
 {
-    // The position is kept also when the main dialog then refuses to close.
-    RegSetDword("Settings", "xPos", static_cast<std::uint32_t>(x()));
-    RegSetDword("Settings", "yPos", static_cast<std::uint32_t>(y()));
+    // The position is kept also when the main dialog then refuses to close;
+    // a minimised frame keeps the position it will be restored to.
+    const QPoint at = isMinimized() ? normalGeometry().topLeft() : pos();
+    RegSetDword("Settings", "xPos", static_cast<std::uint32_t>(at.x()));
+    RegSetDword("Settings", "yPos", static_cast<std::uint32_t>(at.y()));
     e->setAccepted(Client->CanClose());
 }

@@ -12,6 +12,8 @@
 #include <ostream>
 #include <vector>
 
+#include <QString>
+
 #include "dbase32.h"
 #include "srvvexa.h"
 #include "vxcommport.h"
@@ -20,6 +22,14 @@
 
 class TVxGauge;
 class clVxOptGrp;
+
+// The automatic steps of Program and Erase, as the project holds them: each
+// on when not 0.
+struct AutoStepOpts {
+    std::uint16_t sigChk = 1;  // option 0x9E
+    std::uint16_t erase = 0;   // option 0x100
+    std::uint16_t blkChk = 1;  // option 0x9F
+};
 
 // The number of COM ports offered: the "LastCom:" value, 4 without one.
 [[nodiscard]] int PortCount(clVxSwtch& swtch);
@@ -73,6 +83,25 @@ public:
     // The number of COM ports offered (the table's records before the
     // "Com:" port and the end).
     int GetPortCnt() const { return m_iPortCnt; }
+
+    // What the pages ask of the main dialog.
+    // The selected device.
+    [[nodiscard]] virtual std::uint16_t GetChipId() const = 0;
+    [[nodiscard]] virtual AutoStepOpts GetAutoSteps() const = 0;
+    // The reference file of a page's option block: the file the space was
+    // loaded from and its type code (0xFE: the buffer holds data no file
+    // holds; 0xFF: none).
+    virtual void SetRefFile(int space, const QString& name, std::uint8_t type) = 0;
+    [[nodiscard]] virtual QString GetRefName(int space) const = 0;
+    // A page changed its buffer or command range: handled at once.
+    virtual void EvBufferChanged() = 0;
+    // A page changed its reference file: handled after the page's own
+    // handler has returned.
+    virtual void PostRefFileChanged() = 0;
+    // Every page moves its controls into the options (0) or back (1).
+    virtual void TransferSpcOpt(int direction) = 0;
+    virtual void SetModified() = 0;
+    virtual void ClearModified() = 0;
 
 private:
     TVxGauge* m_pGauge = nullptr;

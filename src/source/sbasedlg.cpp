@@ -13,6 +13,7 @@ int PageTemplateId(SPC_PAGE page)
     case SPC_PAGE::Scrty: return 11;
     case SPC_PAGE::Osd: return 13;
     case SPC_PAGE::Boot: return 14;
+    case SPC_PAGE::All: return 12;
     }
     return 0;
 }

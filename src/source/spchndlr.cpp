@@ -2,6 +2,8 @@
 
 #include "dbrecord.h"
 #include "dumpopt.h"
+#include "spcadrsdlg.h"
+#include "spcplaindlg.h"
 
 SPC_PAGE ChoosePage(int spaceNo, std::uint16_t recSpace, std::uint16_t pageKind)
 {
@@ -52,7 +54,10 @@ void clSpcHandler::Create(QWidget* parent, const clDBBuf& rec, clService* servic
     DestroyDlg();
     const SPC_PAGE page = ChoosePage(spaceNo, rec.GetSpace(), rec.GetDlgHndlId());
     if (page != SPC_PAGE::None) {
-        Dlg = std::make_unique<clSpcBaseDlg>(service, Buf, DmpOpt.get(), parent, page);
+        if (FindAdrsPageKind(page))
+            Dlg = std::make_unique<clSpcAdrsDlg>(service, Buf, DmpOpt.get(), parent, page);
+        else
+            Dlg = std::make_unique<clSpcPlainDlg>(service, Buf, DmpOpt.get(), parent, page);
         Dlg->hide();
     }
 }

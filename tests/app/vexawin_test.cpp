@@ -29,11 +29,15 @@
 
 namespace {
 
-// The program's main window on a first run: empty settings, no switches.
+// The program's main window on a first run: empty settings, in the
+// demonstration mode (no programmer is asked for).
 class MainWindow : public testing::Test {
 protected:
     void Start()
     {
+        App.SetSplashMinMs(0);
+        // The tip of the day is a dialog of its own: not in these tests.
+        RegSetDword("Settings", "Tip Mode", 0);
         Frame = &App.InitMainWindow(Args.argc(), Args.argv());
         Dia = Frame->GetClient();
         Frame->show();
@@ -46,7 +50,7 @@ protected:
     }
 
     SettingsDir Settings;
-    ArgList Args{"vexawin"};
+    ArgList Args{"vexawin", "-Demo"};
     vexaApp App;
     TVexaFrameWindow* Frame = nullptr;
     MainDia* Dia = nullptr;
@@ -94,11 +98,8 @@ TEST_F(MainWindow, EveryControlOfTheMainDialogUnderItsIdWithItsText)
         EXPECT_FALSE(button->autoDefault()) << b.Id;
         EXPECT_EQ(button->isVisible(), b.Id != 134) << "Cancel stands in only during an operation";
     }
-    for (int id : {129, 146, 147, 148, 149, 150, 151, 156, 157}) {
-        auto* label = Ctl<QLabel>(id);
-        ASSERT_NE(label, nullptr) << id;
-        EXPECT_EQ(label->text(), "") << id;
-    }
+    for (int id : {129, 146, 147, 148, 149, 150, 151, 156, 157})
+        EXPECT_NE(Ctl<QLabel>(id), nullptr) << id;
     auto* gaugeStatic = Ctl<QLabel>(152);
     ASSERT_NE(gaugeStatic, nullptr);
     EXPECT_EQ(gaugeStatic->text(), "gauge");
@@ -110,8 +111,7 @@ TEST_F(MainWindow, EveryControlOfTheMainDialogUnderItsIdWithItsText)
     EXPECT_NE(Ctl<QAbstractButton>(153), nullptr);
     EXPECT_EQ(Dia->findChild<QWidget*>(CtlName(133)), nullptr) << "Flash gets no control";
     EXPECT_TRUE(Ctl<QLabel>(151)->font().bold());
-    EXPECT_EQ(Ctl<QLabel>(151)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
-    Dia->SetStatusColour(kStatusReady);
+    EXPECT_EQ(Ctl<QLabel>(151)->text(), "Ready") << "after the start-up";
     EXPECT_EQ(Ctl<QLabel>(151)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     Dia->SetStatusColour(kStatusError);
     EXPECT_EQ(Ctl<QLabel>(151)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -165,8 +165,9 @@ TEST_F(MainWindow, TheServiceHubOwnsSwitchesPortsAndTheCommunicationObject)
     EXPECT_NE(Dia->GetPrcssId(), 0u) << "reports carry the main dialog as their window";
     EXPECT_EQ(Dia->GetComm().GetPrcssId(), Dia->GetPrcssId());
     EXPECT_EQ(static_cast<QProgressBar*>(Dia->GetGauge()), Ctl<QProgressBar>(1));
+    // Device 1 of a new project: one data space, its page only.
     for (int space = 0; space < MainDia::kSpaces; ++space)
-        EXPECT_EQ(Dia->GetSpcHandler(space).GetDlg(), nullptr);
+        EXPECT_EQ(Dia->GetSpcHandler(space).GetDlg() != nullptr, space == 1) << space;
 }
 
 // One record of a project file: the option's id and its value bytes.
@@ -247,8 +248,9 @@ TEST_F(MainWindow, TheDefaultProjectHoldsEveryOptionInPassesAndTheDumpDefaults)
             EXPECT_EQ(values[id], d.Default) << std::hex << id;
         }
     }
-    // A project never loaded: device 1, signature check and blank check on,
-    // erase off, every fill choice 0xFF, the page addresses 0000h to FFFFh.
+    // A new project after the start-up: device 1, signature check and blank
+    // check on, erase off, every fill choice 0xFF, the data page on the
+    // device's 2 KB, the other pages' addresses at 0000h to FFFFh.
     EXPECT_EQ(values[0x81], Bytes{0});
     EXPECT_EQ(values[0x82], (Bytes{1, 0}));
     EXPECT_EQ(values[0x9E], (Bytes{1, 0}));
@@ -258,7 +260,8 @@ TEST_F(MainWindow, TheDefaultProjectHoldsEveryOptionInPassesAndTheDumpDefaults)
         EXPECT_EQ(values[(k << 10) + 0x413], Bytes{0xFF}) << "space " << k;
     for (std::uint16_t id : {2068, 5140, 7188})
         EXPECT_EQ(values[id], (Bytes{'0', '0', '0', '0', 'h', 0})) << id;
-    for (std::uint16_t id : {2069, 5141, 7189})
+    EXPECT_EQ(values[2069], (Bytes{'0', '7', 'F', 'F', 'h', 0}));
+    for (std::uint16_t id : {5141, 7189})
         EXPECT_EQ(values[id], (Bytes{'F', 'F', 'F', 'F', 'h', 0})) << id;
 
     // Every pass counts from 0 again, out of all 131 options: the last
@@ -267,7 +270,9 @@ TEST_F(MainWindow, TheDefaultProjectHoldsEveryOptionInPassesAndTheDumpDefaults)
     EXPECT_EQ(std::count(gauge.begin(), gauge.end(), 0), 1);
     EXPECT_EQ(gauge.back(), 124 * 100 / 131);
 
-    // Reading it back shows the share of the file read.
+    // Reading it back shows the share of the file read (the buffers are
+    // not handed on to a programmer, whose steps would show too).
+    Dia->GetComm().Disconnect(0);
     gauge.clear();
     ASSERT_EQ(Dia->Load(path.c_str()), 1);
     ASSERT_FALSE(gauge.empty());

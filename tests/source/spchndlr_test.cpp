@@ -10,6 +10,7 @@
 #include "dbrecord.h"
 #include "dumpopt.h"
 #include "spchndlr.h"
+#include "spcplaindlg.h"
 
 namespace {
 
@@ -120,10 +121,10 @@ TEST(SpaceHandler, SetDlgAndDestroyDlgDeleteThePageHeld)
 {
     QWidget parent;
     clSpcHandler handler;
-    handler.SetDlg(std::make_unique<clSpcBaseDlg>(nullptr, nullptr, nullptr, &parent, SPC_PAGE::None));
+    handler.SetDlg(std::make_unique<clSpcPlainDlg>(nullptr, nullptr, nullptr, &parent, SPC_PAGE::All));
     QPointer<clSpcBaseDlg> all = handler.GetDlg();
     handler.SetTabIdx(0);
-    handler.SetDlg(std::make_unique<clSpcBaseDlg>(nullptr, nullptr, nullptr, &parent, SPC_PAGE::None));
+    handler.SetDlg(std::make_unique<clSpcPlainDlg>(nullptr, nullptr, nullptr, &parent, SPC_PAGE::All));
     EXPECT_FALSE(all);
     EXPECT_EQ(handler.GetTabIdx(), -1);
     all = handler.GetDlg();
