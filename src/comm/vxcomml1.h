@@ -220,8 +220,6 @@ public:
     // --- connection and device set-up -------------------------------------
     VX_SYSINFO ReadSysInfo();
     void ReadSysInfoBlock(clVXHugeBufIntr& buf);
-    static void ParseVersion(const char* text, std::uint16_t& high, std::uint16_t& low, std::uint16_t& alpha,
-                             std::uint16_t& rebuild);
     static std::uint16_t VersionToNumber(const char* text);
     int CheckIdentity();
     void CheckAdapter();

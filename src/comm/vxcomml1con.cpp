@@ -114,23 +114,6 @@ void clVXCommLL1::GetVXVer(std::vector<clVerInfo>& list)
     }
 }
 
-void clVXCommLL1::ParseVersion(const char* text, std::uint16_t& high, std::uint16_t& low, std::uint16_t& alpha,
-                               std::uint16_t& rebuild)
-{
-    high = low = alpha = rebuild = 0;
-    const std::size_t n = std::strlen(text);
-    if (n < 2 || text[0] != 'V')
-        return;
-    const auto digit = [&](std::size_t i) { return static_cast<std::uint16_t>(text[i] - '0'); };
-    if (n > 7)
-        rebuild = static_cast<unsigned char>(text[7]);
-    if (n > 5)
-        alpha = static_cast<unsigned char>(text[5]);
-    high = digit(1);
-    if (n >= 5 && text[2] == '.')
-        low = static_cast<std::uint16_t>(digit(3) * 10 + digit(4));
-}
-
 std::uint16_t clVXCommLL1::VersionToNumber(const char* text)
 {
     std::uint16_t number = 0;

@@ -15,22 +15,12 @@ namespace {
 
 constexpr std::uint32_t msPerStep = 50;
 
-// The four numbers of a version text "Vh.ll" with an optional alpha (sixth
-// character) and rebuild (eighth character); 0 where the text has none.
-clVerInfo VersionRecord(const char* name, const std::string& text)
+// A version record of a name and a version text.
+clVerInfo VersionRecord(const char* name, const char* text)
 {
-    unsigned short num[4] = {0, 0, 0, 0};
-    const auto digit = [&](std::size_t i) { return static_cast<unsigned short>(text[i] - '0'); };
-    if (text.size() >= 2 && text[0] == 'V') {
-        num[0] = digit(1);
-        if (text.size() >= 5 && text[2] == '.')
-            num[1] = static_cast<unsigned short>(10 * digit(3) + digit(4));
-        if (text.size() > 5)
-            num[2] = static_cast<unsigned char>(text[5]);
-        if (text.size() > 7)
-            num[3] = static_cast<unsigned char>(text[7]);
-    }
-    return clVerInfo(name, num[0], num[1], num[2], num[3]);
+    std::uint16_t v[4];
+    clVXCommLL::ParseVersion(text, v[0], v[1], v[2], v[3]);
+    return clVerInfo(name, v[0], v[1], v[2], v[3]);
 }
 
 }  // namespace

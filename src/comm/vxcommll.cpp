@@ -1,5 +1,7 @@
 #include "vxcommll.h"
 
+#include <cstring>
+
 #include "platform/clock.h"
 
 namespace {
@@ -54,4 +56,21 @@ void clVXCommLL::Wait(std::uint32_t ms)
     const std::uint32_t start = GetClock();
     while (GetElapsed(start) < ms)
         TimeBase.SleepMs(1);  // a poll step, so that a long pause does not hold a processor
+}
+
+void clVXCommLL::ParseVersion(const char* text, std::uint16_t& high, std::uint16_t& low, std::uint16_t& alpha,
+                               std::uint16_t& rebuild)
+{
+    high = low = alpha = rebuild = 0;
+    const std::size_t n = std::strlen(text);
+    if (n < 2 || text[0] != 'V')
+        return;
+    const auto digit = [&](std::size_t i) { return static_cast<std::uint16_t>(text[i] - '0'); };
+    if (n > 7)
+        rebuild = static_cast<unsigned char>(text[7]);
+    if (n > 5)
+        alpha = static_cast<unsigned char>(text[5]);
+    high = digit(1);
+    if (n >= 5 && text[2] == '.')
+        low = static_cast<std::uint16_t>(digit(3) * 10 + digit(4));
 }

@@ -116,6 +116,10 @@ public:
     virtual std::uint32_t GetClock();
     virtual std::uint32_t GetElapsed(std::uint32_t start);
     virtual void Wait(std::uint32_t ms);
+    // The four numbers of a version text "Vh.ll" with an optional alpha (sixth
+    // character) and rebuild (eighth character); 0 where the text has none.
+    static void ParseVersion(const char* text, std::uint16_t& high, std::uint16_t& low, std::uint16_t& alpha,
+                             std::uint16_t& rebuild);
     virtual void SetAddresses(const clVXHugeBufIntr& buf) = 0;
     virtual void SetAutoOpt(int p1, int p2, int p3) = 0;
     // The programmer's clock frequency as text.
