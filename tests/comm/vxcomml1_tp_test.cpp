@@ -63,6 +63,7 @@ TEST_F(Transport, EachCommandWaitsItsOwnTimeOut)
         {"fast programming", 0x17, [](TestLL1& l) { l.PgmTime = 10000; l.CmdFastPgm(clAdrs(0), clAdrs(0xFF)); },
          drain + ResultFails(7960)},
         {"encryption table", 0x0B, [&](TestLL1& l) { l.CmdPgmEnc(*enc); }, ResultFails(6350)},
+        {"lock bits", 0x0B, [&](TestLL1& l) { l.CmdPgmLock(*buf); }, ResultFails(5550)},
     };
     for (const TimeoutCase& c : cases) {
         vxsim::Config config;
@@ -72,6 +73,28 @@ TEST_F(Transport, EachCommandWaitsItsOwnTimeOut)
         EXPECT_THROW(c.run(*ll), clExcptType<clVXCommExpt>) << c.name;
         EXPECT_EQ(clock.NowMs() - wire->LastWriteAt(), c.failsAfter) << c.name;
     }
+}
+
+// The data of a read are waited for 5400 ms, and 2 ms more a byte in the
+// steps that read a space.
+TEST_F(Transport, ReadDataWaitLongerInTheReadSteps)
+{
+    clHugeBuffer<unsigned char> buf("read");
+    ASSERT_EQ(buf.SetParams(0x100, clAdrs(0)), 1);
+    const auto failsAfter = [&](int id) {
+        vxsim::Config config;
+        config.faults = {vxsim::Fault::OnCommand(0x09).ShortReply()};  // one data byte short
+        Start(config);
+        ll->PushSeqID(id);
+        EXPECT_THROW(ll->CmdRead(clAdrs(0), clAdrs(0xFF), buf, 0x09), clExcptType<clVXCommExpt>) << id;
+        return clock.NowMs() - wire->LastWriteAt();
+    };
+    const std::uint64_t plain = failsAfter(sidNone);
+    EXPECT_GE(plain, 50u + 5400 - 1);
+    for (int id : {7, int(sidReadData), int(sidReadConfig), int(sidReadSpace4), int(sidReadSpace6)})
+        EXPECT_EQ(failsAfter(id), plain + 2 * 0x100) << id;
+    for (int id : {int(sidVerify), int(sidChkSum), int(sidPgmData), int(sidFastPgmRead)})
+        EXPECT_EQ(failsAfter(id), plain) << id;
 }
 
 // The driver time-out a step leaves in force: 111 ms after a packet sent
