@@ -148,7 +148,10 @@ void clVXCommLL1::WaitResult(VX_PACKET& reply, std::uint32_t timeout, const clAd
         }
         const std::uint32_t el = CheckTimeout(timeout, t0);
         const double fraction = std::min(1.0, (el + base) / timeout);
-        Progress(fraction * 100, address + static_cast<std::uint16_t>(count * fraction));
+        // count × fraction reaches 65536 for a whole page: it is cut to 16 bits
+        // as an integer, since a double out of range has no 16-bit value.
+        Progress(fraction * 100,
+                 address + static_cast<std::uint16_t>(static_cast<std::uint32_t>(count * fraction)));
     }
     Progress(100, count ? address + (count - 1) : address);
     WriteLogRec(logResult, 1, reply.Bytes);
