@@ -139,12 +139,15 @@ void clVXCommLL1::WaitResult(VX_PACKET& reply, std::uint32_t timeout, const clAd
             // also once the progress stands at 100 %.
             ++marks;
             WriteLogRec(logBusy, 0, nullptr);
+            const std::uint32_t el = CheckTimeout(timeout, t0);
             if (restartAtFull && GetOverall() >= 100.0) {
+                // A wait of its own begins, with its whole time-out.
                 restartAtFull = false;
                 t0 = GetClock();
-            }
-            const std::uint32_t el = CheckTimeout(timeout, t0);
-            base = count ? std::max(0.0, std::trunc(double(timeout) / count * 1024 * marks) - el) : 0.0;
+                marks = 0;
+                base = 0;
+            } else
+                base = count ? std::max(0.0, std::trunc(double(timeout) / count * 1024 * marks) - el) : 0.0;
         }
         const std::uint32_t el = CheckTimeout(timeout, t0);
         const double fraction = std::min(1.0, (el + base) / timeout);

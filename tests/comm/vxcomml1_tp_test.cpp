@@ -220,22 +220,30 @@ TEST_F(Transport, ABusyMarkForAnAcknowledgeFailsTheCommand)
 }
 
 // Fast programming may outlast one wait: it starts over once, at the first
-// mark that comes when the progress stands at 100 %.
+// mark that comes within the wait when the progress stands at 100 %. A mark
+// that comes after the time-out does not save the wait.
 TEST_F(Transport, FastProgrammingWaitsOnceMoreWhileTheProgrammerIsBusy)
 {
-    vxsim::Config config;
-    config.busyMarks = vxsim::BusyMarks::Every;
-    // One busy mark after 5551 ms, beyond the first wait, then the result.
-    config.workPerByte = std::chrono::microseconds(100);
-    config.faults = {vxsim::Fault::OnCommand(0x17).DeviceFailure(),
-                     vxsim::Fault::OnCommand(0x17).Delay(std::chrono::milliseconds(5500))};
-    Start(config);
-    ll->PushSeqID(sidFastPgm);
-    ll->PushProgressOn(100);
-    ll->PushProgressOff();
-    // The result ('@' here) is still taken.
-    EXPECT_THROW(ll->CmdFastPgm(clAdrs(0), clAdrs(0x3FF)), clExcptType<clVXTargetFail>);
-    EXPECT_EQ(clock.NowMs() - wire->LastWriteAt(), 5603u);  // when the result came
+    const auto run = [&](std::chrono::milliseconds delay) {
+        vxsim::Config config;
+        config.busyMarks = vxsim::BusyMarks::Every;
+        // One busy mark halfway through the 1024 ms the device works, then the result.
+        config.workPerByte = std::chrono::microseconds(1000);
+        config.faults = {vxsim::Fault::OnCommand(0x17).DeviceFailure(), vxsim::Fault::OnCommand(0x17).Delay(delay)};
+        Start(config);
+        ll->PushSeqID(sidFastPgm);
+        ll->PushProgressOn(100);
+        ll->PushProgressOff();
+        ll->CmdFastPgm(clAdrs(0), clAdrs(0x3FF));  // waits 5400 ms
+    };
+    // The mark comes 5312 ms after the packet, within the wait that began
+    // 50 ms after it; the result ('@' here) 512 ms later is still taken.
+    EXPECT_THROW(run(std::chrono::milliseconds(4800)), clExcptType<clVXTargetFail>);
+    EXPECT_EQ(clock.NowMs() - wire->LastWriteAt(), 5824u);
+    // The mark comes 5502 ms after the packet, past the time-out, while the
+    // driver still reads: the wait fails with it.
+    EXPECT_THROW(run(std::chrono::milliseconds(4990)), clExcptType<clVXCommExpt>);
+    EXPECT_EQ(clock.NowMs() - wire->LastWriteAt(), 5502u);
 }
 
 // Line errors count however often the queues were asked meanwhile.
