@@ -246,6 +246,41 @@ TEST_F(Transport, FastProgrammingWaitsOnceMoreWhileTheProgrammerIsBusy)
     EXPECT_EQ(clock.NowMs() - wire->LastWriteAt(), 5502u);
 }
 
+// Which waits show their progress: a fixed reply only in a checksum and in
+// the sector check of algorithm 0x58's verify; a result in every step but
+// block programming, whose data transfer has shown it already.
+TEST_F(Transport, WaitsReportProgressOnlyInTheirSteps)
+{
+    const auto checksum = [](TestLL1& l) { static_cast<void>(l.CmdChkSum(clAdrs(0), clAdrs(0x3FF))); };
+    const auto blank = [](TestLL1& l) { l.CmdBlnkChk(clAdrs(0), clAdrs(0x3FF), 0x07); };
+    const struct {
+        const char* name;
+        int id;
+        std::uint16_t alg;
+        std::function<void(TestLL1&)> run;
+        bool reports;
+    } cases[] = {
+        {"reply in a checksum", sidChkSum, 0x21, checksum, true},
+        {"reply in a verify of 0x58", sidVerify, 0x58, checksum, true},
+        {"reply in another verify", sidVerify, 0x21, checksum, false},
+        {"reply in a read", sidReadData, 0x58, checksum, false},
+        {"result in a blank check", sidBlnkChk, 0x21, blank, true},
+        {"result in the lock bits", sidPgmLock, 0x21, blank, true},
+        {"result in block programming", sidPgmData, 0x21, blank, false},
+        {"result in programming space 3", sidPgmConfig, 0x21, blank, false},
+        {"result in programming space 6", sidPgmSpace6, 0x21, blank, false},
+    };
+    for (const auto& c : cases) {
+        Start();
+        ll->AlgId = c.alg;
+        ll->PushSeqID(c.id);
+        ll->PushProgressOn(0);
+        ll->SetProgressPhase(100);
+        c.run(*ll);
+        EXPECT_EQ(!ll->Reports.empty(), c.reports) << c.name;
+    }
+}
+
 // Line errors count however often the queues were asked meanwhile.
 TEST_F(Transport, ALineErrorDuringAReplyFailsIt)
 {
