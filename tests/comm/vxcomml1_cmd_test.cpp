@@ -47,7 +47,7 @@ struct WireCase {
 };
 
 // Each primitive puts exactly its packet on the line and reads exactly its
-// answer (the vectors of the protocol notes).
+// answer, byte for byte.
 TEST_F(Commands, EachPrimitiveSpeaksItsGoldenBytes)
 {
     const WireCase cases[] = {
