@@ -97,6 +97,36 @@ TEST_F(Transport, ReadDataWaitLongerInTheReadSteps)
         EXPECT_EQ(failsAfter(id), plain) << id;
 }
 
+// A programmer that takes the data slowly holds each block with XOFF for
+// less than a write may wait, but the whole transfer outlasts its 5400 ms;
+// they grow with the device's programming time only in the block
+// programming steps.
+TEST_F(Transport, SlowDataOutlastsTheTransferOnlyOutsideBlockProgramming)
+{
+    const auto buf = Buffer(0x800);
+    for (const int id : {int(sidNone), int(sidPgmLock), int(sidPgmData), int(sidPgmConfig), int(sidPgmSpace6)}) {
+        vxsim::Config config;
+        config.workPerByte = std::chrono::microseconds(3500);  // 2048 bytes: 7.2 s
+        config.xoffAbove = 16;
+        config.xonAtOrBelow = 4;
+        Start(config);
+        ll->PgmTime = 4000;  // 8192 ms more for 2048 bytes
+        ll->PushSeqID(id);
+        ll->SetFlowLine();
+        VX_PACKET p;
+        p.Count = 5;
+        p.Bytes[0] = 0x0A;
+        p.Bytes[3] = 0x07;
+        p.Bytes[4] = 0xFF;
+        const auto send = [&] { return ll->SendData(p, 100, clAdrs(0), clAdrs(0x7FF), *buf, 5400); };
+        if (id != sidNone && id != sidPgmLock)
+            EXPECT_EQ(send(), 1) << id;
+        else
+            EXPECT_THROW(static_cast<void>(send()), clExcptType<clVXCommExpt>) << id;
+        EXPECT_GT(wire->Holds(), 0u) << id;
+    }
+}
+
 // The driver time-out a step leaves in force: 111 ms after a packet sent
 // with 100 ms, 555 ms after a result, 1055 ms after bulk data.
 TEST_F(Transport, StepsLeaveTheirDriverTimeOuts)
