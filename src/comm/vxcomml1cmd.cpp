@@ -33,6 +33,14 @@ VX_PACKET Packet(std::initializer_list<std::uint8_t> bytes)
 
 std::uint32_t Length(const clAdrs& start, const clAdrs& stop) { return stop - start + 1; }
 
+// A command packet, and the programmer's time to take it in before its
+// answer is waited for.
+void Send(clVXCommLL1& ll, const VX_PACKET& packet)
+{
+    ll.SendPacket(packet, kPacketMs);
+    ll.DrainOutput(100);
+}
+
 }  // namespace
 
 VX_PACKET clVXCommLL1::RangePacket(std::uint8_t code, const clAdrs& start, const clAdrs& stop)
@@ -46,8 +54,7 @@ VX_PACKET clVXCommLL1::RangePacket(std::uint8_t code, const clAdrs& start, const
 void clVXCommLL1::ShortCommand(const VX_PACKET& packet)
 {
     PushProgressOff();
-    SendPacket(packet, kPacketMs);
-    DrainOutput(100);
+    Send(*this, packet);
     static_cast<void>(Driver.PortWait(static_cast<std::uint32_t>(PortSlot), 1));
     PopProgress();
 }
@@ -55,8 +62,7 @@ void clVXCommLL1::ShortCommand(const VX_PACKET& packet)
 void clVXCommLL1::FixedReply(const VX_PACKET& packet, VX_PACKET& reply, std::uint16_t count)
 {
     PushProgressOff();
-    SendPacket(packet, kPacketMs);
-    DrainOutput(100);
+    Send(*this, packet);
     reply = VX_PACKET{};
     reply.Count = count;
     ReceiveReply(reply, kAnswerMs, clAdrs(0), 0);
@@ -68,8 +74,7 @@ void clVXCommLL1::FixedReply(const VX_PACKET& packet, VX_PACKET& reply, std::uin
 void clVXCommLL1::Acknowledged(const VX_PACKET& packet)
 {
     PushProgressOff();
-    SendPacket(packet, kPacketMs);
-    DrainOutput(100);
+    Send(*this, packet);
     VX_PACKET reply;
     reply.Count = 1;
     WaitResult(reply, kAnswerMs, clAdrs(0), 0);
@@ -119,8 +124,7 @@ void clVXCommLL1::CmdRead(const clAdrs& start, const clAdrs& stop, clHugeBuffer<
     VX_ASSERT(start <= stop);
     VX_ASSERT((stop - start + 1) <= kMaxRead);
     const VX_PACKET packet = RangePacket(code, start, stop);
-    SendPacket(packet, kPacketMs);
-    DrainOutput(100);
+    Send(*this, packet);
     VX_PACKET reply;
     reply.Count = 1;
     // The signature's block answers sooner than the data reads.
@@ -150,8 +154,7 @@ std::uint32_t PgmTimeout(std::uint32_t pgmTime, std::uint32_t n)
 void clVXCommLL1::CmdBlnkChk(const clAdrs& start, const clAdrs& stop, std::uint8_t code)
 {
     VX_ASSERT(start <= stop);
-    SendPacket(RangePacket(code, start, stop), kPacketMs);
-    DrainOutput(100);
+    Send(*this, RangePacket(code, start, stop));
     VX_PACKET reply;
     reply.Count = 1;
     const std::uint32_t n = Length(start, stop);
@@ -163,8 +166,7 @@ void clVXCommLL1::CmdBlnkChk(const clAdrs& start, const clAdrs& stop, std::uint8
 std::uint16_t clVXCommLL1::CmdChkSum(const clAdrs& start, const clAdrs& stop)
 {
     VX_ASSERT(start <= stop);
-    SendPacket(RangePacket(0x08, start, stop), kPacketMs);
-    DrainOutput(100);
+    Send(*this, RangePacket(0x08, start, stop));
     VX_PACKET reply;
     reply.Count = 3;
     const std::uint32_t n = Length(start, stop);
@@ -177,8 +179,7 @@ std::uint16_t clVXCommLL1::CmdChkSum(const clAdrs& start, const clAdrs& stop)
 std::uint32_t clVXCommLL1::CmdChkSum32(const clAdrs& start, const clAdrs& stop)
 {
     VX_ASSERT(start <= stop);
-    SendPacket(RangePacket(0x08, start, stop), kPacketMs);
-    DrainOutput(100);
+    Send(*this, RangePacket(0x08, start, stop));
     VX_PACKET reply;
     reply.Count = 5;
     ReceiveReply(reply, kChkSum32Ms, start, Length(start, stop));
@@ -283,8 +284,7 @@ void clVXCommLL1::CmdSetMode(std::uint8_t value) { ShortCommand(Packet({0x13, va
 void clVXCommLL1::CmdErase(const clAdrs& start, const clAdrs& stop, std::uint8_t code)
 {
     VX_ASSERT(start <= stop);
-    SendPacket(RangePacket(code, start, stop), kPacketMs);
-    DrainOutput(100);
+    Send(*this, RangePacket(code, start, stop));
     VX_PACKET reply;
     reply.Count = 1;
     WaitResult(reply, EraseTime, start, Length(start, stop));
@@ -297,8 +297,7 @@ void clVXCommLL1::CmdErase(const clAdrs& start, const clAdrs& stop, std::uint8_t
 void clVXCommLL1::CmdFastPgm(const clAdrs& start, const clAdrs& stop)
 {
     VX_ASSERT(start <= stop);
-    SendPacket(RangePacket(0x17, start, stop), kPacketMs);
-    DrainOutput(100);
+    Send(*this, RangePacket(0x17, start, stop));
     VX_PACKET reply;
     reply.Count = 1;
     const std::uint32_t n = Length(start, stop);

@@ -134,7 +134,13 @@ int clVXCommLL1::SplitNext(clAdrs& blockStart, clAdrs& blockStop, std::uint32_t 
         endOff = 0x10000 - curOff > n ? curOff + n - 1 : 0xFFFF;
     }
     blockStop = clAdrs(curPage * 0x10000 + endOff);
-    SplitCur = blockStop + 1;
+    if (blockStop.GetLinear() == 0xFFFFFFFF) {
+        // The last address of all has no next one; starting over at 0 would
+        // never end. What is left of the range is nothing.
+        SplitCur = blockStop;
+        SplitStop = blockStop - 1;
+    } else
+        SplitCur = blockStop + 1;
     return 1;
 }
 

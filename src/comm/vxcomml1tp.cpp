@@ -139,16 +139,22 @@ void clVXCommLL1::WaitResult(VX_PACKET& reply, std::uint32_t timeout, const clAd
             // also once the progress stands at 100 %.
             ++marks;
             WriteLogRec(logBusy, 0, nullptr);
+            const std::uint32_t el = CheckTimeout(timeout, t0);
             if (restartAtFull && GetOverall() >= 100.0) {
+                // A wait of its own begins, with its whole time-out.
                 restartAtFull = false;
                 t0 = GetClock();
-            }
-            const std::uint32_t el = CheckTimeout(timeout, t0);
-            base = count ? std::max(0.0, std::trunc(double(timeout) / count * 1024 * marks) - el) : 0.0;
+                marks = 0;
+                base = 0;
+            } else
+                base = count ? std::max(0.0, std::trunc(double(timeout) / count * 1024 * marks) - el) : 0.0;
         }
         const std::uint32_t el = CheckTimeout(timeout, t0);
         const double fraction = std::min(1.0, (el + base) / timeout);
-        Progress(fraction * 100, address + static_cast<std::uint16_t>(count * fraction));
+        // count × fraction reaches 65536 for a whole page: it is cut to 16 bits
+        // as an integer, since a double out of range has no 16-bit value.
+        Progress(fraction * 100,
+                 address + static_cast<std::uint16_t>(static_cast<std::uint32_t>(count * fraction)));
     }
     Progress(100, count ? address + (count - 1) : address);
     WriteLogRec(logResult, 1, reply.Bytes);

@@ -20,6 +20,9 @@ using vxsim::Fault;
 using vxsim::MonitorRequest;
 using Bytes = std::vector<std::uint8_t>;
 
+// The one port the simulated programmer is behind.
+constexpr unsigned kPort = 3;
+
 // The firmware resource of an image: its length, little-endian, then the image.
 Bytes Resource(const Bytes& image)
 {
@@ -75,32 +78,35 @@ protected:
         Board.reset();
         Image = image;
         Firmware = Resource(image);
-        Wire.emplace(std::move(config));
+        Wire.reset();
+        Clock.Set(0);
+        Wire.emplace(std::move(config), Clock);
         Calls.clear();
     }
     CTargetBoard& Target()
     {
         if (!Board)
-            Board = std::make_unique<CTargetBoard>(Wire->Clock(), Wire->Opener(), Firmware);
+            Board = std::make_unique<CTargetBoard>(Clock, Wire->Opener(kPort), Firmware);
         return *Board;
     }
-    std::uint64_t Now() { return Wire->Clock().NowMs(); }
+    std::uint64_t Now() { return Clock.NowMs(); }
 
     Bytes Image;
     Bytes Firmware;
-    std::optional<SimWire> Wire;
+    pl::ManualClock Clock;
+    std::optional<vxsim::SimWire> Wire;
     std::unique_ptr<CTargetBoard> Board;
 };
 
 TEST_F(BoardTest, DownloadsTheWholeImageAndStartsIt)
 {
     Use(InMonitor(), vxsim::FirmwareImage());
-    ASSERT_TRUE(Target().Init(SimWire::kPort, Record));
+    ASSERT_TRUE(Target().Init(kPort, Record));
     EXPECT_EQ(Target().Error().Code(), 0);
-    EXPECT_FALSE(Wire->PortOpen());
+    EXPECT_FALSE(Wire->HostOpen());
     EXPECT_EQ(Wire->Opens(), 2);  // 9600, then 57600
-    EXPECT_EQ(Wire->Engine().Active(), vxsim::Machine::Firmware);
-    const Bytes& flash = Wire->Engine().MonitorState().Flash();
+    EXPECT_EQ(Wire->Programmer().Active(), vxsim::Machine::Firmware);
+    const Bytes& flash = Wire->Programmer().MonitorState().Flash();
     EXPECT_EQ(Bytes(flash.begin(), flash.begin() + std::ptrdiff_t(Image.size())), Image);
     // 485 frames of 128 bytes and one of 26, each reported.
     EXPECT_EQ(Wire->Requests(MonitorRequest::Download), 486u);
@@ -108,7 +114,7 @@ TEST_F(BoardTest, DownloadsTheWholeImageAndStartsIt)
     EXPECT_DOUBLE_EQ(Calls[0], 128 * 100.0 / 62106);
     EXPECT_DOUBLE_EQ(Calls.back(), 100.0);
     EXPECT_TRUE(std::is_sorted(Calls.begin(), Calls.end()));
-    const vxsim::Transcript& log = Wire->Engine().Log();
+    const vxsim::Transcript& log = Wire->Programmer().Log();
     EXPECT_TRUE(vxsim::SpeedFollowsSwitches(log));
     EXPECT_TRUE(vxsim::NoAnomalies(log));
     // Identify, set baud and identify again, then the frames, the start and the set baud back:
@@ -137,9 +143,9 @@ TEST_F(BoardTest, EveryAnswerToTheSetBaudAfterTheStartEndsInSuccess)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.after));
         Use(InMonitor({}, c.after), vxsim::FirmwareImage({.size = 256}));
-        ASSERT_TRUE(Target().Init(SimWire::kPort, Record));
-        EXPECT_FALSE(Wire->PortOpen());
-        EXPECT_EQ(Wire->Engine().Active(), c.then);
+        ASSERT_TRUE(Target().Init(kPort, Record));
+        EXPECT_FALSE(Wire->HostOpen());
+        EXPECT_EQ(Wire->Programmer().Active(), c.then);
         EXPECT_EQ(Calls, (std::vector<double>{50.0, 100.0}));
         Calls.clear();
         EXPECT_EQ(Now(), (3 + 2 + 2) * 20u + 500u + c.extraMs);
@@ -174,11 +180,11 @@ TEST_F(BoardTest, AFailedExchangeLeavesItsCodeAndClosesThePort)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " after " << c.downloads << " frames");
         Use(InMonitor({c.fault}), vxsim::FirmwareImage({.size = 300}));
-        EXPECT_FALSE(Target().Init(SimWire::kPort, Record));
+        EXPECT_FALSE(Target().Init(kPort, Record));
         EXPECT_EQ(Target().Error().Code(), c.code);
         EXPECT_EQ(Wire->Requests(MonitorRequest::Download), c.downloads);
-        EXPECT_FALSE(Wire->PortOpen());
-        EXPECT_EQ(Wire->Engine().Active(), vxsim::Machine::Monitor);
+        EXPECT_FALSE(Wire->HostOpen());
+        EXPECT_EQ(Wire->Programmer().Active(), vxsim::Machine::Monitor);
     }
 }
 
@@ -186,14 +192,14 @@ TEST_F(BoardTest, RepliesThatDoNotComeWaitTheirTimeOutInMilliseconds)
 {
     // Silence at 9600: three identifies of 20 + 8192 ms, 10 ms apart, and no more.
     Use(InMonitor({Fault::OnRequest(MonitorRequest::Identify).Silence()}), Image);
-    EXPECT_FALSE(Target().Init(SimWire::kPort, Record));
+    EXPECT_FALSE(Target().Init(kPort, Record));
     EXPECT_EQ(Target().Error().Code(), 11);
     EXPECT_EQ(Wire->Requests(MonitorRequest::Identify), 3u);
     EXPECT_EQ(Now(), 3 * (20 + 8192u) + 2 * 10u);
 
     // Found at 9600 but silent once at 57600: opened again, 50 ms, found.
     Use(InMonitor({Fault::OnRequest(MonitorRequest::Identify).Nth(2).Silence()}), Image);
-    EXPECT_TRUE(Target().Init(SimWire::kPort, Record));
+    EXPECT_TRUE(Target().Init(kPort, Record));
     EXPECT_EQ(Wire->Opens(), 3);
     EXPECT_EQ(Wire->Requests(MonitorRequest::Identify), 3u);
     // Nine exchanges (three identifies, two set bauds, three frames and the start), two
@@ -205,26 +211,26 @@ TEST_F(BoardTest, RepliesThatDoNotComeWaitTheirTimeOutInMilliseconds)
                    Fault::OnRequest(MonitorRequest::Identify).Nth(3).Silence(),
                    Fault::OnRequest(MonitorRequest::Identify).Nth(4).Silence()}),
         Image);
-    EXPECT_FALSE(Target().Init(SimWire::kPort, Record));
+    EXPECT_FALSE(Target().Init(kPort, Record));
     EXPECT_EQ(Target().Error().Code(), 11);
     EXPECT_EQ(Wire->Opens(), 4);
     EXPECT_EQ(Wire->Requests(MonitorRequest::Identify), 4u);
     EXPECT_EQ(Wire->Requests(MonitorRequest::Download), 0u);
-    EXPECT_FALSE(Wire->PortOpen());
+    EXPECT_FALSE(Wire->HostOpen());
     EXPECT_EQ(Now(), 20u + (20 + 500u) + 3 * (20 + 8192u) + 2 * 50u);
 
     // A wrong identification at first is tried again 10 ms later.
     Use(InMonitor({Fault::OnRequest(MonitorRequest::Identify).Nth(1).WrongPattern()}), Image);
-    EXPECT_TRUE(Target().Init(SimWire::kPort, Record));
+    EXPECT_TRUE(Target().Init(kPort, Record));
     EXPECT_EQ(Target().Error().Code(), 0);  // reset once connected
 }
 
 TEST_F(BoardTest, APortThatCannotBeOpenedIsTriedThreeTimesWithoutAWrite)
 {
     Target().SetError(13);
-    EXPECT_FALSE(Target().Init(SimWire::kPort + 1, Record));
+    EXPECT_FALSE(Target().Init(kPort + 1, Record));
     EXPECT_EQ(Now(), 2 * 10u);
-    EXPECT_TRUE(Wire->Engine().Log().Bytes().empty());
+    EXPECT_TRUE(Wire->Programmer().Log().Bytes().empty());
     EXPECT_EQ(Target().Error().Code(), 13);  // no code of its own
     EXPECT_FALSE(Target().Init(0, Record));
     EXPECT_FALSE(Target().Init(-1, Record));
@@ -234,29 +240,29 @@ TEST_F(BoardTest, APortThatCannotBeOpenedIsTriedThreeTimesWithoutAWrite)
 TEST_F(BoardTest, AnEmptyImageSendsNothingAndAnswersCodeNine)
 {
     Use(InMonitor(), Bytes{});
-    EXPECT_FALSE(Target().Init(SimWire::kPort, Record));
+    EXPECT_FALSE(Target().Init(kPort, Record));
     EXPECT_EQ(Target().Error().Code(), 9);
     EXPECT_EQ(Wire->Requests(MonitorRequest::Download), 0u);
     EXPECT_EQ(Wire->Requests(MonitorRequest::Control), 0u);
-    EXPECT_FALSE(Wire->PortOpen());
+    EXPECT_FALSE(Wire->HostOpen());
     EXPECT_TRUE(Calls.empty());
 }
 
 TEST_F(BoardTest, AResourceShorterThanItsLengthIsRefused)
 {
     Firmware = {0x10, 0x00, 0x00, 0x00, 0xAA};
-    EXPECT_FALSE(Target().Init(SimWire::kPort, Record));
+    EXPECT_FALSE(Target().Init(kPort, Record));
     EXPECT_EQ(Target().Error().Code(), 1);
     EXPECT_EQ(Wire->Requests(MonitorRequest::Download), 0u);
 }
 
 TEST_F(BoardTest, ProgressIsOptionalAndItsExceptionsStayOutside)
 {
-    EXPECT_TRUE(Target().Init(SimWire::kPort, nullptr));
+    EXPECT_TRUE(Target().Init(kPort, nullptr));
     Use(InMonitor(), Image);
-    EXPECT_TRUE(Target().Init(SimWire::kPort, Throw));
+    EXPECT_TRUE(Target().Init(kPort, Throw));
     EXPECT_EQ(Calls, (std::vector<double>{128 * 100.0 / 300, 256 * 100.0 / 300, 100.0}));
-    EXPECT_EQ(Wire->Engine().Active(), vxsim::Machine::Firmware);
+    EXPECT_EQ(Wire->Programmer().Active(), vxsim::Machine::Firmware);
 }
 
 TEST_F(BoardTest, PagedMemoryNeedsAnOpenConnection)
@@ -264,8 +270,8 @@ TEST_F(BoardTest, PagedMemoryNeedsAnOpenConnection)
     vxsim::Config c = InMonitor();
     c.currentPage = 0x05;
     Use(c, Image);
-    ASSERT_TRUE(Target().Protocol().Connect(SimWire::kPort));
-    const std::size_t from = Wire->Engine().Log().Bytes().size();
+    ASSERT_TRUE(Target().Protocol().Connect(kPort));
+    const std::size_t from = Wire->Programmer().Log().Bytes().size();
     short page = 0;
     EXPECT_TRUE(Target().PageNumber(&page));
     EXPECT_EQ(page, 5);
@@ -277,7 +283,7 @@ TEST_F(BoardTest, PagedMemoryNeedsAnOpenConnection)
     EXPECT_TRUE(Target().ReadPaged(5, 0xFF00, 300, back.data()));
     EXPECT_EQ(back, data);
     // Space, page, the address high byte first, the count; the third write frame crosses 64 KB.
-    EXPECT_TRUE(vxsim::Exchange(Wire->Engine().Log(), from,
+    EXPECT_TRUE(vxsim::Exchange(Wire->Programmer().Log(), from,
                                 "> 08 01 F0 FF 00 00 00 00 01 < 03 00 00 05 "
                                 "> 08 01 F0 FF 00 00 00 00 01 < 03 00 00 05 "
                                 "> 88 02 F0 05 00 00 FF 00 80 ?*128 < 02 00 00 "
@@ -299,7 +305,7 @@ TEST_F(BoardTest, PagedMemoryNeedsAnOpenConnection)
 
     // A data reply that announces a byte less than asked.
     Use(InMonitor({Fault::OnRequest(MonitorRequest::ReadMem).WrongLength()}), Image);
-    ASSERT_TRUE(Target().Protocol().Connect(SimWire::kPort));
+    ASSERT_TRUE(Target().Protocol().Connect(kPort));
     EXPECT_FALSE(Target().ReadPaged(5, 0, 4, back.data()));
     EXPECT_EQ(Target().Error().Code(), 11);
 }
@@ -307,10 +313,10 @@ TEST_F(BoardTest, PagedMemoryNeedsAnOpenConnection)
 TEST_F(BoardTest, TheBoardClosesItsPortWhenItGoes)
 {
     // The library's board goes when the library is unloaded.
-    ASSERT_TRUE(Target().Protocol().Connect(SimWire::kPort));
-    ASSERT_TRUE(Wire->PortOpen());
+    ASSERT_TRUE(Target().Protocol().Connect(kPort));
+    ASSERT_TRUE(Wire->HostOpen());
     Board.reset();
-    EXPECT_FALSE(Wire->PortOpen());
+    EXPECT_FALSE(Wire->HostOpen());
 }
 
 // The monitor played from literal replies: each request that goes out is answered with the

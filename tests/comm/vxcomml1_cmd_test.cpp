@@ -47,7 +47,7 @@ struct WireCase {
 };
 
 // Each primitive puts exactly its packet on the line and reads exactly its
-// answer (the vectors of the protocol notes).
+// answer, byte for byte.
 TEST_F(Commands, EachPrimitiveSpeaksItsGoldenBytes)
 {
     const WireCase cases[] = {
@@ -312,6 +312,27 @@ TEST_F(Commands, AStopDuringAProgramBlockTakesEffectOnceItIsProgrammed)
     EXPECT_THROW(ll->CmdPgm(clAdrs(0), clAdrs(0xFF), *b, 0x0A), clExcptType<clXAbort>);
     EXPECT_EQ(wire->Programmer().Memory().Get(vxsim::spData, 0x80), 0x80);  // the block was programmed
     EXPECT_TRUE(vxsim::FlowControlOnlyWhileProgramming(Log()));  // the line was restored first
+}
+
+// A failed block is reported as such, not as the stop.
+TEST_F(Commands, AFailedBlockOutranksTheStop)
+{
+    const auto b = Buffer(0, 0x100, 0, 0xFF);
+    for (const bool device : {true, false}) {
+        vxsim::Config config;
+        config.faults = {device ? vxsim::Fault::OnCommand(0x0A).DeviceFailure()
+                                : vxsim::Fault::OnCommand(0x0A).Answer('X')};
+        Start(config);
+        ll->PushSeqID(sidPgmData);
+        ll->PushProgressOn(0);
+        ll->SetProgressPhase(100);
+        ll->Answer = [] { return 0; };
+        if (device)
+            EXPECT_THROW(ll->CmdPgm(clAdrs(0), clAdrs(0xFF), *b, 0x0A), clExcptType<clVXTargetFail>);
+        else
+            EXPECT_THROW(ll->CmdPgm(clAdrs(0), clAdrs(0xFF), *b, 0x0A), clExcptType<clVXCommExpt>);
+        EXPECT_TRUE(vxsim::FlowControlOnlyWhileProgramming(Log())) << device;
+    }
 }
 
 TEST_F(Commands, AnEncryptionTableLongerThanItsLengthByteIsRefused)

@@ -21,7 +21,8 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> Blocks(TestLL1& l, std::uin
     std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
     l.SplitInit(clAdrs(first), clAdrs(last));
     clAdrs a, b;
-    while (l.SplitNext(a, b, n))
+    // Bounded, so that a splitter that never ends fails instead of hanging.
+    while (out.size() < 1000 && l.SplitNext(a, b, n))
         out.emplace_back(a.GetLinear(), b.GetLinear());
     return out;
 }
@@ -34,6 +35,9 @@ TEST_F(Tracking, BlocksNeverCrossAPage)
     EXPECT_EQ(Blocks(*ll, 0x1234, 0x1234, 1024), (B{{0x1234, 0x1234}}));
     EXPECT_EQ(Blocks(*ll, 0, 0x7FF, 1024), (B{{0, 0x3FF}, {0x400, 0x7FF}}));
     EXPECT_EQ(Blocks(*ll, 0x8000, 0x2FFFF, 65536), (B{{0x8000, 0xFFFF}, {0x10000, 0x1FFFF}, {0x20000, 0x2FFFF}}));
+    // The last address of all has no next one: the range ends there.
+    EXPECT_EQ(Blocks(*ll, 0xFFFFFC00, 0xFFFFFFFF, 1024), (B{{0xFFFFFC00, 0xFFFFFFFF}}));
+    EXPECT_EQ(Blocks(*ll, 0xFFFEFFFF, 0xFFFFFFFF, 65536), (B{{0xFFFEFFFF, 0xFFFEFFFF}, {0xFFFF0000, 0xFFFFFFFF}}));
 }
 
 TEST_F(Tracking, AZeroBlockLengthIsRefused)

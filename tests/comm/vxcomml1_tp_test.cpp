@@ -63,6 +63,7 @@ TEST_F(Transport, EachCommandWaitsItsOwnTimeOut)
         {"fast programming", 0x17, [](TestLL1& l) { l.PgmTime = 10000; l.CmdFastPgm(clAdrs(0), clAdrs(0xFF)); },
          drain + ResultFails(7960)},
         {"encryption table", 0x0B, [&](TestLL1& l) { l.CmdPgmEnc(*enc); }, ResultFails(6350)},
+        {"lock bits", 0x0B, [&](TestLL1& l) { l.CmdPgmLock(*buf); }, ResultFails(5550)},
     };
     for (const TimeoutCase& c : cases) {
         vxsim::Config config;
@@ -71,6 +72,58 @@ TEST_F(Transport, EachCommandWaitsItsOwnTimeOut)
         Start(config);
         EXPECT_THROW(c.run(*ll), clExcptType<clVXCommExpt>) << c.name;
         EXPECT_EQ(clock.NowMs() - wire->LastWriteAt(), c.failsAfter) << c.name;
+    }
+}
+
+// The data of a read are waited for 5400 ms, and 2 ms more a byte in the
+// steps that read a space.
+TEST_F(Transport, ReadDataWaitLongerInTheReadSteps)
+{
+    clHugeBuffer<unsigned char> buf("read");
+    ASSERT_EQ(buf.SetParams(0x100, clAdrs(0)), 1);
+    const auto failsAfter = [&](int id) {
+        vxsim::Config config;
+        config.faults = {vxsim::Fault::OnCommand(0x09).ShortReply()};  // one data byte short
+        Start(config);
+        ll->PushSeqID(id);
+        EXPECT_THROW(ll->CmdRead(clAdrs(0), clAdrs(0xFF), buf, 0x09), clExcptType<clVXCommExpt>) << id;
+        return clock.NowMs() - wire->LastWriteAt();
+    };
+    const std::uint64_t plain = failsAfter(sidNone);
+    EXPECT_GE(plain, 50u + 5400 - 1);
+    for (int id : {7, int(sidReadData), int(sidReadConfig), int(sidReadSpace4), int(sidReadSpace6)})
+        EXPECT_EQ(failsAfter(id), plain + 2 * 0x100) << id;
+    for (int id : {int(sidVerify), int(sidChkSum), int(sidPgmData), int(sidFastPgmRead)})
+        EXPECT_EQ(failsAfter(id), plain) << id;
+}
+
+// A programmer that takes the data slowly holds each block with XOFF for
+// less than a write may wait, but the whole transfer outlasts its 5400 ms;
+// they grow with the device's programming time only in the block
+// programming steps.
+TEST_F(Transport, SlowDataOutlastsTheTransferOnlyOutsideBlockProgramming)
+{
+    const auto buf = Buffer(0x800);
+    for (const int id : {int(sidNone), int(sidPgmLock), int(sidPgmData), int(sidPgmConfig), int(sidPgmSpace6)}) {
+        vxsim::Config config;
+        config.workPerByte = std::chrono::microseconds(3500);  // 2048 bytes: 7.2 s
+        config.xoffAbove = 16;
+        config.xonAtOrBelow = 4;
+        Start(config);
+        ll->PgmTime = 4000;  // 8192 ms more for 2048 bytes
+        ll->PushSeqID(id);
+        ll->SetFlowLine();
+        VX_PACKET p;
+        p.Count = 5;
+        p.Bytes[0] = 0x0A;
+        p.Bytes[3] = 0x07;
+        p.Bytes[4] = 0xFF;
+        const auto send = [&] { return ll->SendData(p, 100, clAdrs(0), clAdrs(0x7FF), *buf, 5400); };
+        if (id != sidNone && id != sidPgmLock)
+            EXPECT_EQ(send(), 1) << id;
+        else
+            EXPECT_THROW(static_cast<void>(send()), clExcptType<clVXCommExpt>) << id;
+        EXPECT_GT(wire->Holds(), 0u) << id;
     }
 }
 
@@ -197,22 +250,65 @@ TEST_F(Transport, ABusyMarkForAnAcknowledgeFailsTheCommand)
 }
 
 // Fast programming may outlast one wait: it starts over once, at the first
-// mark that comes when the progress stands at 100 %.
+// mark that comes within the wait when the progress stands at 100 %. A mark
+// that comes after the time-out does not save the wait.
 TEST_F(Transport, FastProgrammingWaitsOnceMoreWhileTheProgrammerIsBusy)
 {
-    vxsim::Config config;
-    config.busyMarks = vxsim::BusyMarks::Every;
-    // One busy mark after 5551 ms, beyond the first wait, then the result.
-    config.workPerByte = std::chrono::microseconds(100);
-    config.faults = {vxsim::Fault::OnCommand(0x17).DeviceFailure(),
-                     vxsim::Fault::OnCommand(0x17).Delay(std::chrono::milliseconds(5500))};
-    Start(config);
-    ll->PushSeqID(sidFastPgm);
-    ll->PushProgressOn(100);
-    ll->PushProgressOff();
-    // The result ('@' here) is still taken.
-    EXPECT_THROW(ll->CmdFastPgm(clAdrs(0), clAdrs(0x3FF)), clExcptType<clVXTargetFail>);
-    EXPECT_EQ(clock.NowMs() - wire->LastWriteAt(), 5603u);  // when the result came
+    const auto run = [&](std::chrono::milliseconds delay) {
+        vxsim::Config config;
+        config.busyMarks = vxsim::BusyMarks::Every;
+        // One busy mark halfway through the 1024 ms the device works, then the result.
+        config.workPerByte = std::chrono::microseconds(1000);
+        config.faults = {vxsim::Fault::OnCommand(0x17).DeviceFailure(), vxsim::Fault::OnCommand(0x17).Delay(delay)};
+        Start(config);
+        ll->PushSeqID(sidFastPgm);
+        ll->PushProgressOn(100);
+        ll->PushProgressOff();
+        ll->CmdFastPgm(clAdrs(0), clAdrs(0x3FF));  // waits 5400 ms
+    };
+    // The mark comes 5312 ms after the packet, within the wait that began
+    // 50 ms after it; the result ('@' here) 512 ms later is still taken.
+    EXPECT_THROW(run(std::chrono::milliseconds(4800)), clExcptType<clVXTargetFail>);
+    EXPECT_EQ(clock.NowMs() - wire->LastWriteAt(), 5824u);
+    // The mark comes 5502 ms after the packet, past the time-out, while the
+    // driver still reads: the wait fails with it.
+    EXPECT_THROW(run(std::chrono::milliseconds(4990)), clExcptType<clVXCommExpt>);
+    EXPECT_EQ(clock.NowMs() - wire->LastWriteAt(), 5502u);
+}
+
+// Which waits show their progress: a fixed reply only in a checksum and in
+// the sector check of algorithm 0x58's verify; a result in every step but
+// block programming, whose data transfer has shown it already.
+TEST_F(Transport, WaitsReportProgressOnlyInTheirSteps)
+{
+    const auto checksum = [](TestLL1& l) { static_cast<void>(l.CmdChkSum(clAdrs(0), clAdrs(0x3FF))); };
+    const auto blank = [](TestLL1& l) { l.CmdBlnkChk(clAdrs(0), clAdrs(0x3FF), 0x07); };
+    const struct {
+        const char* name;
+        int id;
+        std::uint16_t alg;
+        std::function<void(TestLL1&)> run;
+        bool reports;
+    } cases[] = {
+        {"reply in a checksum", sidChkSum, 0x21, checksum, true},
+        {"reply in a verify of 0x58", sidVerify, 0x58, checksum, true},
+        {"reply in another verify", sidVerify, 0x21, checksum, false},
+        {"reply in a read", sidReadData, 0x58, checksum, false},
+        {"result in a blank check", sidBlnkChk, 0x21, blank, true},
+        {"result in the lock bits", sidPgmLock, 0x21, blank, true},
+        {"result in block programming", sidPgmData, 0x21, blank, false},
+        {"result in programming space 3", sidPgmConfig, 0x21, blank, false},
+        {"result in programming space 6", sidPgmSpace6, 0x21, blank, false},
+    };
+    for (const auto& c : cases) {
+        Start();
+        ll->AlgId = c.alg;
+        ll->PushSeqID(c.id);
+        ll->PushProgressOn(0);
+        ll->SetProgressPhase(100);
+        c.run(*ll);
+        EXPECT_EQ(!ll->Reports.empty(), c.reports) << c.name;
+    }
 }
 
 // Line errors count however often the queues were asked meanwhile.

@@ -169,11 +169,11 @@ Time Firmware::Complete(Context& cx)
 {
     cx.log.AddPacket({Machine::Firmware, Code_, Packet_, FirstRecord_, cx.record});
     const std::vector<Fault> faults = cx.faults.Take(Machine::Firmware, Code_);
+    const Handler& h = *Find(Code_);
     if (!faults.empty()) {
-        cx.Note(EventKind::Fault, "fault injected on command " + Hex(Code_));
+        cx.Note(EventKind::Fault, "fault injected on command " + Hex(Code_) + " (" + h.name + ")");
     }
     const Injected in = Decode(faults, cx);
-    const Handler& h = *Find(Code_);
     // Only the range commands carry the two addresses.
     const bool ranged = h.params >= 4;
     const Request r{Code_, h.space, ranged ? RangeFirst() : 0, ranged ? RangeLength() : 0, in};

@@ -1,44 +1,52 @@
 #include "simwire.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace vxsim {
 
+// One open of the port. Once closed (or dropped) it reaches the programmer no more: its
+// calls fail as on a closed device, and a line opened after it is not disturbed.
 class SimWire::Line final : public pl::SerialLine {
 public:
     explicit Line(SimWire& wire) : W_(wire) {}
+    ~Line() override { W_.Closed(this); }
 
     bool GetSettings(pl::LineSettings& out) override
     {
         out = W_.Settings_;
-        return W_.Open_;
+        return Open();
     }
     bool Apply(const pl::LineSettings& s) override
     {
-        if (!pl::Supported(s))
+        if (!Open() || !pl::Supported(s))
             return false;
         W_.Pump();
         W_.Settings_ = s;
         if (!s.outputFlow)
             W_.Held_ = false;  // clearing the flow control restarts a held output
-        W_.Show(true);
+        W_.Show();
         return true;
     }
     int InQueue() override
     {
+        if (!Open())
+            return -1;
         W_.Pump();
         return static_cast<int>(W_.In_.size());
     }
-    int OutQueue() override { return 0; }
+    int OutQueue() override { return Open() ? 0 : -1; }
     bool OutputDone() override
     {
         W_.Pump();
-        return !W_.Held_;
+        return !Open() || !W_.Held_;
     }
     void Drain() override {}
     int Read(std::span<std::uint8_t> into) override
     {
+        if (!Open())
+            return -1;
         W_.Pump();
         const std::size_t n = std::min(into.size(), W_.In_.size());
         std::copy_n(W_.In_.begin(), n, into.begin());
@@ -47,6 +55,8 @@ public:
     }
     int Write(std::span<const std::uint8_t> from) override
     {
+        if (!Open())
+            return -1;
         W_.Pump();
         if (W_.Held_)
             return 0;
@@ -54,49 +64,64 @@ public:
         W_.Writes_.push_back({from.size(), W_.Clock_.NowMs()});
         return static_cast<int>(from.size());
     }
-    void WaitInput(std::uint32_t) override
+    void WaitInput(std::uint32_t ms) override
     {
         W_.Pump();
-        if (W_.In_.empty())
+        if (ms > 0 && (!Open() || W_.In_.empty())) {
             W_.Clock_.SleepMs(1);
+            W_.Pump();
+        }
     }
-    void WaitOutput(std::uint32_t) override
+    void WaitOutput(std::uint32_t ms) override
     {
         W_.Pump();
-        if (W_.Held_)
+        if (ms > 0 && (!Open() || W_.Held_))
             W_.Clock_.SleepMs(1);
     }
     bool Purge(pl::Queue which) override
     {
+        if (!Open())
+            return false;
         W_.Pump();
         if (which != pl::Queue::Output)
             W_.In_.clear();
         return true;
     }
-    int TakeErrors() override { return static_cast<int>(std::exchange(W_.Errors_, 0)); }
+    int TakeErrors() override { return Open() ? static_cast<int>(std::exchange(W_.Errors_, 0)) : -1; }
     bool Close() override
     {
-        if (W_.Open_)
-            W_.Show(false);
+        W_.Closed(this);
         return true;
     }
 
 private:
+    bool Open() const { return W_.Open_ == this; }
+
     SimWire& W_;
 };
 
 SimWire::SimWire(Config config, pl::ManualClock& clock) : Engine_(std::move(config)), Clock_(clock) {}
 
-pl::LineOpener SimWire::Opener()
+pl::LineOpener SimWire::Opener(unsigned only)
 {
-    return [this](unsigned, const pl::LineSettings& s) -> std::unique_ptr<pl::SerialLine> {
-        if (Open_)
-            return nullptr;  // ports are opened exclusively
+    return [this, only](unsigned com, const pl::LineSettings& s) -> std::unique_ptr<pl::SerialLine> {
+        if (only != 0 && com != only) {
+            errno = ENOENT;
+            return nullptr;
+        }
+        if (Open_) {
+            errno = EBUSY;  // ports are opened exclusively
+            return nullptr;
+        }
+        Pump();  // what the programmer sent while no line was open is lost
+        auto line = std::make_unique<Line>(*this);
+        Open_ = line.get();
+        ++Opens_;
         Settings_ = s;
         Held_ = false;
         In_.clear();
-        Show(true);
-        return std::make_unique<Line>(*this);
+        Show();
+        return line;
     };
 }
 
@@ -106,6 +131,14 @@ std::vector<std::size_t> SimWire::WriteSizes() const
     for (const Write& w : Writes_)
         sizes.push_back(w.size);
     return sizes;
+}
+
+std::size_t SimWire::Requests(MonitorRequest request) const
+{
+    std::size_t n = 0;
+    for (const Packet& p : Engine_.Log().Packets())
+        n += p.machine == Machine::Monitor && p.command == kMonitorCommand + int(request);
+    return n;
 }
 
 Time SimWire::Now() const { return std::chrono::milliseconds(Clock_.NowMs()); }
@@ -124,11 +157,20 @@ void SimWire::Pump()
     }
 }
 
-void SimWire::Show(bool open)
+void SimWire::Closed(Line* line)
 {
-    Open_ = open;
+    if (Open_ != line)
+        return;
+    Pump();  // the answers up to the close still reach the line that goes
+    Open_ = nullptr;
+    In_.clear();
+    Show();
+}
+
+void SimWire::Show()
+{
     HostLine h;
-    h.open = open;
+    h.open = Open_ != nullptr;
     h.outBaud = h.inBaud = Settings_.baud;
     h.ixon = Settings_.outputFlow;
     h.vstop = Settings_.xoffChar;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,15 +15,17 @@ namespace vxsim {
 // between: the host opens lines on the wire (Opener) and the programmer runs on the host's own
 // manual clock. Time moves only while the host waits (1 ms per wait), so every time-out can be
 // measured to the millisecond. The line keeps the host's flow control: with XON/XOFF on, the
-// programmer's XOFF 0x20 holds the host's writes until its XON 0x10.
+// programmer's XOFF 0x20 holds the host's writes until its XON 0x10. One line is open at a
+// time, as on a real port: a second open fails (EBUSY) until the first is closed or dropped.
 class SimWire {
 public:
     SimWire(Config config, pl::ManualClock& clock);
     SimWire(const SimWire&) = delete;
     SimWire& operator=(const SimWire&) = delete;
 
-    // Opens a line to the programmer, whatever the COM number.
-    pl::LineOpener Opener();
+    // Opens a line to the programmer on any COM number, or only on COM `only` when it is
+    // given (ENOENT for the others).
+    pl::LineOpener Opener(unsigned only = 0);
 
     Engine& Programmer() { return Engine_; }
     const Transcript& Log() const { return Engine_.Log(); }
@@ -41,23 +42,29 @@ public:
     std::uint64_t LastWriteAt() const { return Writes_.empty() ? 0 : Writes_.back().at; }
     // How often the programmer's XOFF held the host's output.
     std::size_t Holds() const { return Holds_; }
-    bool HostOpen() const { return Open_; }
+    // Whether the host holds a line open now, and how often it opened one.
+    bool HostOpen() const { return Open_ != nullptr; }
+    int Opens() const { return Opens_; }
+    // The boot monitor requests of the given kind that came in.
+    std::size_t Requests(MonitorRequest request) const;
 
 private:
     class Line;
     friend class Line;
 
     Time Now() const;
-    // Runs the programmer up to now and moves its answers to the host's input.
+    // Runs the programmer up to now and moves its answers to the open line's input.
     void Pump();
-    void Show(bool open);
+    void Show();
+    void Closed(Line* line);
 
     Engine Engine_;
     pl::ManualClock& Clock_;
     pl::LineSettings Settings_;
     std::deque<std::uint8_t> In_;
+    Line* Open_ = nullptr;
+    int Opens_ = 0;
     bool Held_ = false;
-    bool Open_ = false;
     std::uint32_t Errors_ = 0;
     std::vector<Write> Writes_;
     std::size_t Holds_ = 0;
