@@ -347,6 +347,7 @@ void clVXCommLL1::Epilog()
     PushProgressOff();
     RestoreLine();
     ClearPgmMode();
+    ReportLogFailure();
     if (!DevFail)
         return;
     const VX_PGM_STATUS status = CmdGetStatus();

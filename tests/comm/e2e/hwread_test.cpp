@@ -453,3 +453,14 @@ TEST_F(HwTest, TheTailOfAnAbortedReadDoesNotDisturbTheNextSequence)
     EXPECT_TRUE(Shown().empty());
     EXPECT_TRUE(vxsim::NoAnomalies(sim->Log()));
 }
+
+// A log that cannot be written goes off while the operations run on; the user
+// hears of it once, when the operation that lost it ends.
+TEST_F(HwTest, ALostLogIsToldOnceAtTheEndOfTheOperation)
+{
+    Start(mcu87C51, {"/COMMLOG:/dev/full"});
+    auto buf = Buffer(1);
+    comm->BlnkChkSeq(*buf);
+    comm->ChkSumSeq(*buf);
+    EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceLogStream});
+}
