@@ -20,8 +20,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // The worked example: a text 0x81 of priority 65535 = "abc" and an unsigned
-// short 0x82 of priority 0 = 1.
-const std::string kExample = kHeader + Record(0x81, std::string("abc\0", 4)) + Record(0x82, LE(1, 2));
+// short 0x82 of priority 0 = 1. Written out byte by byte, so that it does not
+// share the record helper's mistakes.
+const std::string kExample("\x0C" "KTR-Vexa.W32"
+                           "\x81\x00" "\x04\x00\x00\x00" "abc\x00" "\x00\x00"
+                           "\x82\x00" "\x02\x00\x00\x00" "\x01\x00" "\x00\x00",
+                           35);
 
 // A server that records its progress.
 class TestServer : public TBscOptServer {
