@@ -205,6 +205,38 @@ TEST_F(ProjectFile, RecordOrder)
     EXPECT_EQ(Get(path), kHeader + Record(0x11, "\xA1") + Record(0x10, "\xA0"));
 }
 
+// Save runs its passes through the virtual SavePass, one for 65535 and one
+// for each lower priority in use, from the highest down.
+TEST_F(ProjectFile, SavePasses)
+{
+    class PassServer : public TestServer {
+    public:
+        void SavePass(std::ostream& stream, const clPriority& current, clPriority& next) override
+        {
+            Passes.push_back(current.Get());
+            TestServer::SavePass(stream, current, next);
+        }
+        std::vector<std::uint16_t> Passes;
+    };
+    const struct {
+        std::vector<std::uint16_t> priorities;
+        std::vector<std::uint16_t> passes;
+    } cases[] = {
+        {{}, {65535}},
+        {{0, 0}, {65535, 0}},
+        {{0, 65535, 30}, {65535, 30, 0}},
+        {{7, 65535}, {65535, 7}},
+    };
+    for (const auto& c : cases) {
+        PassServer server;
+        auto* group = server.Add(std::make_unique<TBscOptGrp>(TResId{1u}));
+        for (std::uint16_t p : c.priorities)
+            group->Add(std::make_unique<TestOpt<std::uint8_t>>(p + 1u, p));
+        ASSERT_EQ(server.Save(Path("passes.vxf").c_str()), 1);
+        EXPECT_EQ(server.Passes, c.passes) << c.priorities.size() << " options";
+    }
+}
+
 TEST_F(ProjectFile, UnknownAndMalformedRecords)
 {
     struct Case {
