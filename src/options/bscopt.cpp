@@ -56,8 +56,9 @@ void clOptLeaf::ReadBody(std::istream& stream)
     clBinaryIO<std::uint32_t> sizeField;
     std::uint32_t size = 0;
     clBinaryIO<std::uint32_t>::Read(stream, sizeField).Get(size);
-    // A record whose size is not its value's keeps the default.
-    if (Value().Read(stream, size) && !IsValid())
+    // A record whose size is not its value's leaves the default, as does a
+    // value the option refuses.
+    if (!Value().Read(stream, size) || !IsValid())
         SetDefault();
 }
 

@@ -15,8 +15,10 @@ std::string Std(const QByteArray& b) { return std::string(b.constData(), static_
 
 QString OptTextToQt(const std::string& text)
 {
-    // A leading byte-order mark stays a character, so the bytes come back.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    // A leading byte-order mark stays a character, so the bytes come back;
+    // a text that ends inside a character is no UTF-8 either.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     QString decoded = utf8(Bytes(text));
     return utf8.hasError() ? QString::fromLatin1(Bytes(text)) : decoded;
 }

@@ -135,29 +135,31 @@ clOptSrvInterface* clOptSrv<IdTag>::FirstHolder(const clIDInterface& id) const
 }
 
 template <class IdTag>
-void clOptSrv<IdTag>::SwitchOn(const clIDInterface& id)
+template <class Step>
+void clOptSrv<IdTag>::ForEachHolder(const clIDInterface& id, Step step)
 {
-    if (Id.IsEqual(id)) {
-        SwitchOn();
-        return;
-    }
     if (IsOn())
         for (auto& child : Nodes)
             if (child->IsIdExist(id))
-                child->SwitchOn(id);
+                step(*child);
+}
+
+template <class IdTag>
+void clOptSrv<IdTag>::SwitchOn(const clIDInterface& id)
+{
+    if (Id.IsEqual(id))
+        SwitchOn();
+    else
+        ForEachHolder(id, [&id](clOptSrvInterface& child) { child.SwitchOn(id); });
 }
 
 template <class IdTag>
 void clOptSrv<IdTag>::SwitchOff(const clIDInterface& id)
 {
-    if (Id.IsEqual(id)) {
+    if (Id.IsEqual(id))
         SwitchOff();
-        return;
-    }
-    if (IsOn())
-        for (auto& child : Nodes)
-            if (child->IsIdExist(id))
-                child->SwitchOff(id);
+    else
+        ForEachHolder(id, [&id](clOptSrvInterface& child) { child.SwitchOff(id); });
 }
 
 template <class IdTag>
@@ -174,43 +176,28 @@ bool clOptSrv<IdTag>::IsValid(const clIDInterface& id)
 template <class IdTag>
 void clOptSrv<IdTag>::SetDefault(const clIDInterface& id)
 {
-    if (Id.IsEqual(id)) {
-        if (IsOn())
-            SetDefault();
-        return;
-    }
-    if (IsOn())
-        for (auto& child : Nodes)
-            if (child->IsIdExist(id))
-                child->SetDefault(id);
+    if (!Id.IsEqual(id))
+        ForEachHolder(id, [&id](clOptSrvInterface& child) { child.SetDefault(id); });
+    else if (IsOn())
+        SetDefault();
 }
 
 template <class IdTag>
 void clOptSrv<IdTag>::GetData(const clIDInterface& id, clOptSrvInterface& destination)
 {
-    if (Id.IsEqual(id)) {
-        if (IsOn())
-            CopyData(destination, *this);
-        return;
-    }
-    if (IsOn())
-        for (auto& child : Nodes)
-            if (child->IsIdExist(id))
-                child->GetData(id, destination);
+    if (!Id.IsEqual(id))
+        ForEachHolder(id, [&](clOptSrvInterface& child) { child.GetData(id, destination); });
+    else if (IsOn())
+        CopyData(destination, *this);
 }
 
 template <class IdTag>
 void clOptSrv<IdTag>::SetData(const clIDInterface& id, const clOptSrvInterface& source)
 {
-    if (Id.IsEqual(id)) {
-        if (IsOn())
-            CopyData(*this, source);
-        return;
-    }
-    if (IsOn())
-        for (auto& child : Nodes)
-            if (child->IsIdExist(id))
-                child->SetData(id, source);
+    if (!Id.IsEqual(id))
+        ForEachHolder(id, [&](clOptSrvInterface& child) { child.SetData(id, source); });
+    else if (IsOn())
+        CopyData(*this, source);
 }
 
 template <class IdTag>

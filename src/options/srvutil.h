@@ -219,6 +219,10 @@ protected:
     const std::vector<std::unique_ptr<clOptSrvInterface>>& Children() const { return Nodes; }
 
 private:
+    // While the node is on: step(child) for every child that holds the id.
+    template <class Step>
+    void ForEachHolder(const clIDInterface& id, Step step);
+
     std::vector<std::unique_ptr<clOptSrvInterface>> Nodes;
     clSwitch Switch;
     clPriority Priority;

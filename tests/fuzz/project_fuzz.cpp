@@ -15,14 +15,14 @@
 
 namespace {
 
-TBscOptServer& Server()
+// A fresh project for every input: a buffer's default leaves it as the last
+// load made it, so a shared one would make an input's outcome depend on the
+// inputs before it.
+std::unique_ptr<TBscOptServer> Project()
 {
-    static TBscOptServer* server = [] {
-        auto* s = new TBscOptServer("Vexa.W32");
-        AddVexaOptions(*s->Add(std::make_unique<TBscOptGrp>(TResId{2u})), nullptr);
-        return s;
-    }();
-    return *server;
+    auto server = std::make_unique<TBscOptServer>("Vexa.W32");
+    AddVexaOptions(*server->Add(std::make_unique<TBscOptGrp>(TResId{2u})), nullptr);
+    return server;
 }
 
 std::string Saved(TBscOptServer& server)
@@ -37,7 +37,8 @@ std::string Saved(TBscOptServer& server)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    TBscOptServer& server = Server();
+    const std::unique_ptr<TBscOptServer> project = Project();
+    TBscOptServer& server = *project;
     const std::string path = FuzzFile("project", data, size);
     int loaded = 0;
     try {

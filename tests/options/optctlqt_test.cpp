@@ -106,6 +106,9 @@ TEST(QtControls, TextsAreBytes)
     EXPECT_EQ(OptTextFromQt(OptTextToQt(withMark)), withMark);
     // Bytes that are no UTF-8 are Latin-1, as older files hold them.
     EXPECT_EQ(OptTextToQt("\xE4\xF6"), QString::fromUtf8("\u00e4\u00f6"));
+    // Also when the text ends inside what would begin a UTF-8 character.
+    EXPECT_EQ(OptTextToQt("caf\xE9"), QString::fromUtf8("caf\u00e9"));
+    EXPECT_EQ(OptTextToQt("\xC3"), QString::fromUtf8("\u00c3"));
     EXPECT_EQ(OptTextToQt(std::string("a\0b", 3)).size(), 3);
     const std::string path = "/tmp/d\xC3\xA4t/a.hex";
     EXPECT_EQ(OptPathFromQt(OptPathToQt(path)), path);

@@ -20,8 +20,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // The worked example: a text 0x81 of priority 65535 = "abc" and an unsigned
-// short 0x82 of priority 0 = 1.
-const std::string kExample = kHeader + Record(0x81, std::string("abc\0", 4)) + Record(0x82, LE(1, 2));
+// short 0x82 of priority 0 = 1. Written out byte by byte, so that it does not
+// share the record helper's mistakes.
+const std::string kExample("\x0C" "KTR-Vexa.W32"
+                           "\x81\x00" "\x04\x00\x00\x00" "abc\x00" "\x00\x00"
+                           "\x82\x00" "\x02\x00\x00\x00" "\x01\x00" "\x00\x00",
+                           35);
 
 // A server that records its progress.
 class TestServer : public TBscOptServer {
@@ -201,6 +205,38 @@ TEST_F(ProjectFile, RecordOrder)
     EXPECT_EQ(Get(path), kHeader + Record(0x11, "\xA1") + Record(0x10, "\xA0"));
 }
 
+// Save runs its passes through the virtual SavePass, one for 65535 and one
+// for each lower priority in use, from the highest down.
+TEST_F(ProjectFile, SavePasses)
+{
+    class PassServer : public TestServer {
+    public:
+        void SavePass(std::ostream& stream, const clPriority& current, clPriority& next) override
+        {
+            Passes.push_back(current.Get());
+            TestServer::SavePass(stream, current, next);
+        }
+        std::vector<std::uint16_t> Passes;
+    };
+    const struct {
+        std::vector<std::uint16_t> priorities;
+        std::vector<std::uint16_t> passes;
+    } cases[] = {
+        {{}, {65535}},
+        {{0, 0}, {65535, 0}},
+        {{0, 65535, 30}, {65535, 30, 0}},
+        {{7, 65535}, {65535, 7}},
+    };
+    for (const auto& c : cases) {
+        PassServer server;
+        auto* group = server.Add(std::make_unique<TBscOptGrp>(TResId{1u}));
+        for (std::uint16_t p : c.priorities)
+            group->Add(std::make_unique<TestOpt<std::uint8_t>>(p + 1u, p));
+        ASSERT_EQ(server.Save(Path("passes.vxf").c_str()), 1);
+        EXPECT_EQ(server.Passes, c.passes) << c.priorities.size() << " options";
+    }
+}
+
 TEST_F(ProjectFile, UnknownAndMalformedRecords)
 {
     struct Case {
@@ -214,6 +250,10 @@ TEST_F(ProjectFile, UnknownAndMalformedRecords)
         {"unknown id with an empty value", Record(0x99, "") + Record(0x81, std::string("x\0", 2)), 1, "x", 7},
         {"number with a wrong size keeps its default", Record(0x82, LE(5, 4)) + Record(0x81, std::string("y\0", 2)), 1,
          "y", 7},
+        {"a second record of a wrong size leaves the default", Record(0x82, LE(5, 2)) + Record(0x82, LE(6, 4)), 1,
+         "default", 7},
+        {"a second text without its 0 byte leaves the default",
+         Record(0x81, std::string("v\0", 2)) + Record(0x81, "w") + Record(0x82, LE(4, 2)), 1, "default", 4},
         {"text longer than its size", LE(0x81, 2) + LE(2, 4) + std::string("abc\0", 4) + LE(0, 2), 0, "default", 7},
         {"text shorter than its size", Record(0x81, std::string("ab\0c", 4)) + Record(0x82, LE(4, 2)), 1, "default", 4},
         {"text without its 0 byte", Record(0x81, "abc") + Record(0x82, LE(4, 2)), 1, "default", 4},
