@@ -11,6 +11,22 @@
 
 namespace pl {
 
+namespace {
+
+// Waits until the file's bytes are on the disk, so that a rename after it
+// never puts a file in place whose contents a power loss could still take.
+bool SyncToDisk(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;  // EINVAL: a device or pipe that cannot sync
+    ::close(fd);
+    return synced;
+}
+
+}  // namespace
+
 ReplaceFile::~ReplaceFile() { Discard(); }
 
 void ReplaceFile::OpenStream(const std::string& path) { File.open(path, std::ios::binary | std::ios::trunc); }
@@ -86,6 +102,7 @@ bool ReplaceFile::Commit()
     bool ok = File.good();
     File.close();
     ok = ok && !File.fail();
+    ok = ok && SyncToDisk(Temp.empty() ? Target : Temp);
     if (ok && !Temp.empty())
         ok = std::rename(Temp.c_str(), Target.c_str()) == 0;
     if (!ok && !Temp.empty())
