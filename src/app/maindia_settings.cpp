@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::uint16_t kSaveQuestionStr = 6;  // "Project has been changed. Save before closing ?"
 
+// The programmer frequency the dialog starts with; the Software Options page
+// keeps the user's entry for the rest of the run.
+const char* const kDefaultFreqText = "16000";
+
 }  // namespace
 
 bool MainDia::QuerySaveProject()
@@ -55,7 +59,7 @@ void MainDia::CmSettings()
     options.AutoSigChk = before.sigChk;
     options.AutoErase = before.erase;
     options.AutoBlkChk = before.blkChk;
-    options.FreqText = clVxSndDlg::HeldFreqText();
+    options.FreqText = kDefaultFreqText;
     EnableButtons(0);
     if (!Sounds)
         Sounds = MakeAudioSoundSink();
@@ -69,8 +73,7 @@ void MainDia::CmSettings()
         UpdateCommIndicator();
     }
     if (ok) {
-        if (dlg.HasFreqText())
-            GetComm().SetFrequency(dlg.GetFreqText().c_str());
+        ApplyFrequency(dlg, GetComm());
         const int port = dlg.GetComPort();
         const std::uint16_t chip = dlg.GetChipId();
         Mute = dlg.GetMute() != 0;
