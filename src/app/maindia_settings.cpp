@@ -18,10 +18,6 @@ namespace {
 
 constexpr std::uint16_t kSaveQuestionStr = 6;  // "Project has been changed. Save before closing ?"
 
-// The programmer frequency the dialog starts with; the Software Options page
-// keeps the user's entry for the rest of the run.
-const char* const kDefaultFreqText = "16000";
-
 }  // namespace
 
 bool MainDia::QuerySaveProject()
@@ -59,7 +55,7 @@ void MainDia::CmSettings()
     options.AutoSigChk = before.sigChk;
     options.AutoErase = before.erase;
     options.AutoBlkChk = before.blkChk;
-    options.FreqText = kDefaultFreqText;
+    options.FreqText = clVxSndDlg::HeldFreqText();
     EnableButtons(0);
     if (!Sounds)
         Sounds = MakeAudioSoundSink();
