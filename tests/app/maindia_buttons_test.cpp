@@ -23,6 +23,8 @@ protected:
         RegSetDword("Settings", "Tip Mode", 0);
         App = std::make_unique<vexaApp>();
         App->SetSplashMinMs(0);
+        // The tip of the day is a dialog of its own: not in these tests.
+        RegSetDword("Settings", "Tip Mode", 0);
         return App->InitMainWindow(Args.argc(), Args.argv()).GetClient();
     }
     template <class W> static W* Ctl(MainDia& dia, int id) { return dia.findChild<W*>(CtlName(id)); }
