@@ -15,6 +15,7 @@
 #include "vexaopts.h"
 #include "vxassert.h"
 #include "vxgauge.h"
+#include "vxhelp.h"
 #include "vxoptgrp.h"
 #include "vxsound.h"
 #include "vxwndreg.h"
@@ -79,6 +80,7 @@ MainDia::MainDia(int argc, char** argv, const pl::Module* dbModule) : QWidget(nu
     SetPrcssId(clWndRegistry::Instance().Register(this));
     SetGauge(Gauge);
     ConnectCommands();
+    ConnectCloseAndHelp();
 }
 
 MainDia::~MainDia()
@@ -121,8 +123,6 @@ bool MainDia::event(QEvent* e)
     }
     return QWidget::event(e);
 }
-
-bool MainDia::CanClose() const { return ButtonsEnabled != 0; }
 
 void MainDia::SetStatusColour(const QColor& colour)
 {

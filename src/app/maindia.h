@@ -23,6 +23,7 @@
 
 class QLabel;
 class QFrame;
+class HelpService;
 class SoundSink;
 class clVXHugeBuffer;
 class QPushButton;
@@ -94,8 +95,10 @@ public:
 
     // The frame passes system commands on only while no operation runs.
     bool IsSysCmdEnabled() const { return SysCmdEnabled; }
-    // Whether the program may close now: not while an operation runs.
-    [[nodiscard]] bool CanClose() const;
+    // Whether the program may close now: not while an operation runs, nor
+    // when the user cancels the question to save a changed project or the
+    // project could not be saved.
+    [[nodiscard]] bool CanClose();
 
     // The status line's colour.
     void SetStatusColour(const QColor& colour);
@@ -152,6 +155,30 @@ public:
     void EvTabSelChange();
     void EvRefFileChanged();
 
+    // Closing, help and sounds (maindia_close.cpp).
+    // Asks to save a changed project and saves it: false when the user
+    // cancelled or the project could not be written.
+    [[nodiscard]] bool QuerySaveProject();
+    [[nodiscard]] QString GetPrjDescr() const override;
+    [[nodiscard]] bool IsRefFileExist() const override;
+    void EvProjectChanged(const QString& descr, const QString& path) override;
+    [[nodiscard]] HelpService* GetHelp() const override { return Help.get(); }
+    // Where help is shown; the default is the program's help window.
+    void SetHelpService(std::unique_ptr<HelpService> help);
+    void SetPrjDescr(const QString& text);
+    void SetPrjPath(const QString& path);
+    // The project file on disk that is on screen: loaded or saved in this
+    // run; empty while there is none.
+    void SetPrjOnDisk(const QString& path) { PrjOnDisk = path; }
+    // A new unnamed project: no path, description or reference files.
+    void NewProject();
+    // The help items of the frame's context menu, at the screen position.
+    void ExecHelpMenu(const QPoint& at);
+    // An exception escaped to the event loop: the program only winds down,
+    // asking nothing and saving nothing.
+    void EvFatal();
+    void EvErrNotify(int errType);
+
 signals:
     // A report of this severity (ERR_TYPE) is about to be shown with the
     // main dialog as its window.
@@ -169,6 +196,18 @@ private:
     QPushButton* MakeButton(int id, const char* text);
     QPushButton* OpButton(int id) const;
     void ConnectCommands();
+
+    // Closing and help (maindia_close.cpp).
+    void ConnectCloseAndHelp();
+    // The question to quit, the save question, then the settings: the
+    // program closes.
+    void CmQuit();
+    void SaveSettings();
+    void SaveSounds();
+    // F1: the topic of the control that has the focus.
+    void HelpForFocus();
+    // The path in the field, shortened from the left to its width.
+    void FitPathText(const QString& path, int id);
 
     // Operations (maindia_ops.cpp).
     OpFailHooks FailHooks(bool fallbackOnTargetErr = false);
@@ -264,6 +303,9 @@ private:
         QString path;
     };
     std::vector<SndAct> SndActions;
+    std::unique_ptr<HelpService> Help;
+    QString PrjOnDisk;
+    bool Fatal = false;
     // By space number; declared last so that the pages go before the widgets.
     std::array<clSpcHandler, kSpaces> SpcHandlers;
 };
