@@ -167,6 +167,11 @@ void MainDia::BuildControls()
     TabCtrl->setObjectName(CtlName(ctlTabs));
     TabCtrl->setExpanding(false);
     TabCtrl->setDrawBase(false);
+    // The room of a row of tabs from the start: the frame's fixed size is
+    // taken before the device's tabs exist.
+    TabCtrl->addTab(QStringLiteral("Data"));
+    TabCtrl->setMinimumHeight(TabCtrl->sizeHint().height());
+    TabCtrl->removeTab(0);
     auto* pageArea = new QFrame(this);
     pageArea->setObjectName("pageArea");
     pageArea->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);

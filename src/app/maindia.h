@@ -121,6 +121,12 @@ public:
     // only the demonstration protocol answered.
     void EvReconnect(int port);
     void EvStartupDone();
+    // Loads a project file and brings device, pages and buffers in line
+    // with it; true when the whole file was read.
+    bool LoadProject(const QString& path);
+    // Fills the space buffers as their last-fill options say (not those that
+    // hold data no file holds).
+    void InitSpcBuffers();
 
     // Selects the device and rebuilds its buffers, tabs and pages (newPrj:
     // a new project starts with it).

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
@@ -19,6 +21,9 @@
 #include "spcplaindlg.h"
 #include "startup.h"
 #include "vexabuff.h"
+#include "vexaopts.h"
+#include "vxpump.h"
+#include "sbasedlg.h"
 #include "vxerr.h"
 #include "vxerrmngr.h"
 #include "vxgauge.h"
@@ -95,12 +100,12 @@ void MainDia::SetupWindow()
     PrjPath = project.value_or(RegGetString("Settings", "lastPrj", cwd + "/DEFAULT.vxf"));
     FlyoverButtons = RegGetDword("Settings", "Flyover Buttons", 1) != 0;
 
-    // A project starts with the default device, device 1.
-    SetChip(1, true);
-    if (auto* field = findChild<QLabel*>(CtlName(ctlProject)))
-        field->setText(PrjPath);
+    (void)LoadProject(PrjPath);
     try {
         GetComm().SetupDevice(ChipId);
+    } catch (const clExcptType<clDbBadId>&) {
+        if (ChipId != 1)
+            SetChip(1, true);
     } catch (const clBscExpt&) {
     }
 
@@ -202,3 +207,67 @@ void MainDia::EvStartupDone()
     Progress(0, "Ready");
 }
 
+
+bool MainDia::LoadProject(const QString& path)
+{
+    const int kept = OpState.Get();
+    OpState.Result(opLoadPrj);
+    int loaded = 0;
+    const auto report = [this](std::uint16_t str) {
+        clVexaErr err(GetPrcssId(), str, errError, optOk);
+        (void)(ErrMngr << err);
+    };
+    try {
+        loaded = Load(QFile::encodeName(path).constData());
+    } catch (const clExcptType<clXDataFormat>&) {
+        report(10);
+    } catch (const clExcptType<clXUnSuppFormat>&) {
+        report(11);
+    } catch (const clExcptType<clXAlloc>&) {
+        report(7);
+        // The options fell back to their defaults: they name the device and
+        // the settings the pages still show again.
+        ChipIdOpt->GetValue() = ChipId;
+        TransferSpcOpt(0);
+        OpState.Result(kept);
+        return false;
+    }
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+    EventPump::pump();
+    SetChip(ChipIdOpt->GetValue(), loaded != 1);
+    TransferSpcOpt(1);
+    PrjPath = QFileInfo(path).absoluteFilePath();
+    if (auto* field = findChild<QLabel*>(CtlName(ctlProject)))
+        field->setText(PrjPath);
+    InitSpcBuffers();
+    OpState.Result(kept);
+    return loaded == 1;
+}
+
+void MainDia::InitSpcBuffers()
+{
+    for (int k = 1; k < kSpaces; ++k) {
+        const std::uint8_t type = RefTypeOpts[k]->GetValue();
+        const std::uint8_t lastFill = LastFillOpts[k]->GetValue();
+        if (type != ftNoFile) {
+            std::uint8_t fill = lastFill;
+            if (lastFill != 0 && lastFill != 0xFF) {
+                fill = 0xFF;
+                try {
+                    const clDBChip chip = GetDataBase().GetChip(ChipId);
+                    for (std::uint16_t i = 0; i < chip.GetBufCount(); ++i) {
+                        const clDBBuf rec = GetDataBase().GetBuf(chip.GetBufNo(i));
+                        if (rec.GetSpace() == k)
+                            fill = rec.GetEraseVal();
+                    }
+                } catch (const clExcptType<clDbBadId>&) {
+                }
+            }
+            clVXHugeBuffer* buf = GetSpcBuf(k);
+            if (buf && buf->GetLength() != 0)
+                buf->Fill(buf->GetStartAdrs(), buf->GetStartAdrs() + (buf->GetLength() - 1), fill);
+        }
+        if (clSpcBaseDlg* page = SpcHandlers[k].GetDlg())
+            page->SetLastFill(lastFill);
+    }
+}

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "platform/timed_transfer.h"
 #include "platform/tty_line.h"
 
 namespace {
@@ -108,18 +109,16 @@ bool CCommDriver::Write(const unsigned char* data, std::uint32_t count)
     static_cast<void>(Line_->TakeErrors());  // a pending error state does not carry over
     const std::uint64_t deadline = Clock_->NowMs() + 1000 + std::uint64_t{1000} * count;
     std::uint32_t done = 0;
-    while (done < count) {
+    const pl::Pass last = pl::RunPasses(*Line_, *Clock_, deadline, pl::Await::Room, [&] {
+        if (done == count)
+            return pl::Pass::Done;
         const int put = Line_->Write({data + done, count - done});
         if (put < 0)
-            return false;
+            return pl::Pass::Failed;
         done += static_cast<std::uint32_t>(put);
-        const std::uint64_t now = Clock_->NowMs();
-        if (put == 0 && now >= deadline)
-            return false;
-        if (put == 0)
-            Line_->WaitOutput(static_cast<std::uint32_t>(std::min<std::uint64_t>(deadline - now, UINT32_MAX)));
-    }
-    return pl::WaitSent(*Line_, *Clock_, deadline);
+        return done == count ? pl::Pass::Done : put == 0 ? pl::Pass::Idle : pl::Pass::Moved;
+    });
+    return last == pl::Pass::Done && pl::WaitSent(*Line_, *Clock_, deadline);
 }
 
 bool CCommDriver::Read(unsigned char* buffer, std::uint32_t count, std::uint32_t timeoutMs, std::uint32_t* received,
@@ -140,37 +139,33 @@ bool CCommDriver::Receive(unsigned char* buffer, std::uint32_t count, std::uint3
     if (!Connected())
         return false;
     static_cast<void>(Line_->TakeErrors());  // an error state left from before does not count
-    const std::uint64_t start = Clock_->NowMs();
+    const std::uint64_t deadline = Clock_->NowMs() + timeoutMs;
     if (Line_->TakeErrors() != 0)
         return false;
-    std::uint32_t wanted = count;
-    bool lastReadOk = true;
-    for (;;) {
+    // In length mode the reply's first byte comes off the line alone: it says how many bytes
+    // follow it, and nothing beyond the reply is taken.
+    std::uint32_t total = count;
+    const pl::Pass last = pl::RunPasses(*Line_, *Clock_, deadline, pl::Await::Input, [&] {
         const int queued = Line_->InQueue();
         int got = 0;
         if (queued > 0) {
-            got = Line_->Read({buffer + stored, std::min<std::uint32_t>(wanted, static_cast<std::uint32_t>(queued))});
-            lastReadOk = got >= 0;
+            const std::uint32_t limit = lengthMode && stored == 0 ? 1 : total - stored;
+            got = Line_->Read({buffer + stored, std::min(limit, static_cast<std::uint32_t>(queued))});
+            if (got < 0)
+                return pl::Pass::Failed;
         }
         if (got > 0) {
-            // The reply's first byte tells how many bytes follow it.
             if (lengthMode && stored == 0)
-                wanted = std::min<std::uint32_t>(wanted, buffer[0] + 1u);
+                total = std::min<std::uint32_t>(total, buffer[0] + 1u);
             stored += static_cast<std::uint32_t>(got);
-            wanted -= std::min(wanted, static_cast<std::uint32_t>(got));
         }
-        const std::uint64_t elapsed = Clock_->NowMs() - start;
-        if (wanted == 0)
-            return lastReadOk;
-        if (!lastReadOk || elapsed >= timeoutMs || Line_->TakeErrors() != 0)
-            return false;
-        if (got > 0)
-            continue;
-        if (queued == 0)
-            Line_->WaitInput(static_cast<std::uint32_t>(timeoutMs - elapsed));
-        else
-            Clock_->SleepMs(1);
-    }
+        if (stored == total)
+            return pl::Pass::Done;
+        if (Line_->TakeErrors() != 0)
+            return pl::Pass::Failed;
+        return got > 0 ? pl::Pass::Moved : queued == 0 ? pl::Pass::Idle : pl::Pass::Retry;
+    });
+    return last == pl::Pass::Done;
 }
 
 void CCommDriver::GenerateError(const char*) {}

@@ -49,8 +49,9 @@ public:
     virtual bool Write(const unsigned char* data, std::uint32_t count);
     // Reads up to count bytes within timeoutMs milliseconds; true when all
     // wanted bytes came. In length mode the first byte L of the reply caps
-    // the wanted bytes at L + 1. A line error that arises while waiting fails
-    // the read. received (when not null) ends as the number of bytes stored.
+    // the wanted bytes at L + 1, and no byte after the reply is taken off
+    // the line. A line error that arises while waiting fails the read.
+    // received (when not null) ends as the number of bytes stored.
     virtual bool Read(unsigned char* buffer, std::uint32_t count, std::uint32_t timeoutMs, std::uint32_t* received,
                       bool lengthMode);
 

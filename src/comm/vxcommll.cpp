@@ -23,6 +23,14 @@ const char* GetCommGlobalText() noexcept { return globalText; }
 
 void SetCommGlobalText(const char* text) noexcept { globalText = text; }
 
+pl::Clock& CommClock()
+{
+    static pl::SteadyClock clock;
+    return clock;
+}
+
+clVXCommLL::clVXCommLL(clDataBase* database) noexcept : clVXCommLL(database, CommClock()) {}
+
 clVXCommLL::~clVXCommLL() = default;
 
 int clVXCommLL::CommProgress(unsigned char, const clAdrs&, int) { return 1; }
@@ -31,7 +39,7 @@ std::uint32_t clVXCommLL::GetPrcssId() { return 0; }
 
 // Monotonic real time, never processor time: a wait must end while the
 // process is blocked on the serial line.
-std::uint32_t clVXCommLL::GetClock() { return pl::SteadyClock().NowMs31(); }
+std::uint32_t clVXCommLL::GetClock() { return TimeBase.NowMs31(); }
 
 std::uint32_t clVXCommLL::GetElapsed(std::uint32_t start)
 {
@@ -44,7 +52,6 @@ std::uint32_t clVXCommLL::GetElapsed(std::uint32_t start)
 void clVXCommLL::Wait(std::uint32_t ms)
 {
     const std::uint32_t start = GetClock();
-    pl::SteadyClock real;
     while (GetElapsed(start) < ms)
-        real.SleepMs(1);  // a poll step, so that a long pause does not hold a processor
+        TimeBase.SleepMs(1);  // a poll step, so that a long pause does not hold a processor
 }

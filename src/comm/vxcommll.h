@@ -18,6 +18,12 @@ class clVerInfo;
 class clVXComm;
 class clVXHugeBufIntr;
 template <class T> class clHugeBuffer;
+namespace pl {
+class Clock;
+}
+
+// The communication library's clock: monotonic real time in milliseconds.
+VX_EXPORT pl::Clock& CommClock();
 
 // The index of the operation that runs; each has a fixed progress text.
 enum SEQ_ID : int {
@@ -53,7 +59,10 @@ VX_EXPORT void SetCommGlobalText(const char* text) noexcept;
 // questions for the user go as reports to the library's error manager.
 class VX_EXPORT clVXCommLL {
 public:
-    explicit clVXCommLL(clDataBase* database) noexcept : DataBase(database) {}
+    // On the library's clock.
+    explicit clVXCommLL(clDataBase* database) noexcept;
+    // On another clock: tests run the time base on a manual clock.
+    clVXCommLL(clDataBase* database, pl::Clock& clock) noexcept : DataBase(database), TimeBase(clock) {}
     clVXCommLL(const clVXCommLL&) = delete;
     clVXCommLL& operator=(const clVXCommLL&) = delete;
     // Releases everything the protocol holds, also without a Disconnect.
@@ -102,7 +111,8 @@ public:
     virtual void ReadSpace(const clAdrs& start, const clAdrs& stop, clHugeBuffer<unsigned char>& buf,
                            unsigned char p1, unsigned char p2) = 0;
     virtual void ExecCmd(unsigned char p1, unsigned char p2, unsigned char* data) = 0;
-    // The time base: milliseconds, wrapping from 0x7FFFFFFF to 0.
+    // The time base: milliseconds, wrapping from 0x7FFFFFFF to 0. Wait lets
+    // the time pass on the same clock.
     virtual std::uint32_t GetClock();
     virtual std::uint32_t GetElapsed(std::uint32_t start);
     virtual void Wait(std::uint32_t ms);
@@ -113,6 +123,7 @@ public:
 
 protected:
     clDataBase* DataBase;  // borrowed from the communication object
+    pl::Clock& TimeBase;   // borrowed; outlives the protocol
 };
 
 // A protocol T bound to the communication object that owns it: its progress

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/timed_transfer.h"
 #include "platform/tty_line.h"
+#include "vxcommll.h"
 
 namespace {
 
@@ -51,21 +53,18 @@ int VXPortDriver::PortRead(std::uint32_t key, std::uint32_t count, std::uint8_t*
         return 0;
     const std::uint64_t deadline = Clock_.NowMs() + Timeout_;
     std::uint32_t missing = count;
-    std::uint64_t pass;
-    do {
-        pass = Clock_.NowMs();
-        // Only bytes already queued are read, never more than are missing;
-        // a failed count reads nothing in this pass.
+    // Only bytes already queued are read, never more than are missing; a
+    // failed count reads nothing in its pass.
+    static_cast<void>(pl::RunPasses(*line, Clock_, deadline, pl::Await::Input, [&] {
         const int queued = line->InQueue();
-        const int got =
-            queued > 0 ? line->Read({buffer + (count - missing), std::min<std::uint32_t>(queued, missing)}) : 0;
-        if (got > 0)
-            missing -= static_cast<std::uint32_t>(got);
-        else if (pass < deadline && queued == 0)
-            line->WaitInput(static_cast<std::uint32_t>(deadline - pass));
-        else if (pass < deadline)
-            Clock_.SleepMs(1);  // the count or the read failed: retry at a pace
-    } while (pass < deadline && missing != 0);
+        if (queued == 0)
+            return pl::Pass::Idle;
+        const int got = queued > 0 ? line->Read({buffer + (count - missing), std::min<std::uint32_t>(queued, missing)}) : -1;
+        if (got <= 0)
+            return pl::Pass::Retry;  // the count or the read failed
+        missing -= static_cast<std::uint32_t>(got);
+        return missing == 0 ? pl::Pass::Done : pl::Pass::Moved;
+    }));
     return static_cast<int>(count - missing);
 }
 
@@ -79,25 +78,22 @@ int VXPortDriver::PortWrite(std::uint32_t key, std::uint32_t count, const std::u
     const std::uint32_t txQueue = Table_.TxQueueOf(key);
     const std::uint64_t deadline = Clock_.NowMs() + Timeout_;
     std::uint32_t remaining = count;
-    std::uint64_t pass;
-    do {
-        pass = Clock_.NowMs();
-        // Each pass writes at most the room left in the transmit queue (a
-        // failed count is taken as an empty queue).
+    // Each pass writes at most the room left in the transmit queue (a failed
+    // count is taken as an empty queue).
+    static_cast<void>(pl::RunPasses(*line, Clock_, deadline, pl::Await::Room, [&] {
         const int queued = line->OutQueue();
         const std::uint32_t waiting = queued < 0 ? 0 : static_cast<std::uint32_t>(queued);
-        const std::uint32_t room = waiting >= txQueue ? 0 : txQueue - waiting;
-        const int put =
-            room > 0 ? line->Write({buffer + (count - remaining), std::min(room, remaining)}) : 0;
-        if (put > 0)
-            remaining -= static_cast<std::uint32_t>(put);
-        else if (pass < deadline && room > 0 && put == 0)
-            line->WaitOutput(static_cast<std::uint32_t>(deadline - pass));
-        else if (pass < deadline)
-            Clock_.SleepMs(1);  // no room yet, or the write failed
-    } while (pass < deadline && remaining != 0);
+        if (waiting >= txQueue)
+            return pl::Pass::Retry;
+        const int put = line->Write({buffer + (count - remaining), std::min(txQueue - waiting, remaining)});
+        if (put <= 0)
+            return put == 0 ? pl::Pass::Idle : pl::Pass::Retry;
+        remaining -= static_cast<std::uint32_t>(put);
+        return remaining == 0 ? pl::Pass::Done : pl::Pass::Moved;
+    }));
     // Return only once the bytes have left, as a synchronous write does: the
-    // protocol's pauses after a write are measured from there.
+    // protocol's pauses after a write (the 20 ms after the first bytes of a
+    // block, the drain after a packet) are measured from there.
     if (remaining != count)
         static_cast<void>(pl::WaitSent(*line, Clock_, deadline));
     return static_cast<int>(count - remaining);
@@ -228,8 +224,7 @@ int VXPortDriver::PortGetBaud(std::uint32_t key)
 
 VXPortDriver& PortDriver()
 {
-    static pl::SteadyClock clock;
-    static VXPortDriver driver(clock, pl::OpenComLine);
+    static VXPortDriver driver(CommClock(), pl::OpenComLine);
     return driver;
 }
 

@@ -158,14 +158,12 @@ void SkipBytes(std::istream& stream, std::uint64_t n)
 }
 
 template <class T>
-    requires std::is_integral_v<T>
 std::uint32_t clData<T>::GetSize() const
 {
     return clBinaryIO<T>::width;
 }
 
 template <class T>
-    requires std::is_integral_v<T>
 bool clData<T>::Read(std::istream& stream, std::uint32_t size)
 {
     if (size != clBinaryIO<T>::width) {
@@ -177,7 +175,6 @@ bool clData<T>::Read(std::istream& stream, std::uint32_t size)
 }
 
 template <class T>
-    requires std::is_integral_v<T>
 void clData<T>::Write(std::ostream& stream) const
 {
     WriteNumber(stream, Value);

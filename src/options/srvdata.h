@@ -58,8 +58,23 @@ struct clComboBoxData {
     bool operator==(const clComboBoxData&) const = default;
 };
 
+// Numbers: unsigned char, bool (1 byte, any byte but 0 is true), unsigned
+// short, int and the 32-bit unsigned numbers. The other value types below
+// are specialisations.
 template <class T>
-class clData;
+class clData : public clDataInterface {
+    static_assert(std::is_integral_v<T>, "a value is a number, a text, a list, a combo or a buffer");
+
+public:
+    std::uint32_t GetSize() const override;
+    bool Read(std::istream& stream, std::uint32_t size) override;
+    void Write(std::ostream& stream) const override;
+    T& Get() { return Value; }
+    const T& Get() const { return Value; }
+
+private:
+    T Value{};
+};
 
 // The empty value of groups and the server.
 struct clVXDataType {};
@@ -70,22 +85,6 @@ public:
     std::uint32_t GetSize() const override { return 0; }
     bool Read(std::istream&, std::uint32_t) override { return true; }
     void Write(std::ostream&) const override {}
-};
-
-// Numbers: unsigned char, bool (1 byte, any byte but 0 is true), unsigned
-// short, int and the 32-bit unsigned numbers.
-template <class T>
-    requires std::is_integral_v<T>
-class clData<T> : public clDataInterface {
-public:
-    std::uint32_t GetSize() const override;
-    bool Read(std::istream& stream, std::uint32_t size) override;
-    void Write(std::ostream& stream) const override;
-    T& Get() { return Value; }
-    const T& Get() const { return Value; }
-
-private:
-    T Value{};
 };
 
 // A text: its characters and one 0 byte.

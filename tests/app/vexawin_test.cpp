@@ -115,6 +115,8 @@ TEST_F(MainWindow, EveryControlOfTheMainDialogUnderItsIdWithItsText)
     EXPECT_TRUE(Ctl<QLabel>(151)->font().bold());
     EXPECT_EQ(Ctl<QLabel>(151)->text(), "Ready") << "after the start-up";
     EXPECT_EQ(Ctl<QLabel>(151)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    Dia->SetStatusColour(kStatusError);
+    EXPECT_EQ(Ctl<QLabel>(151)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
 TEST_F(MainWindow, EscAndEnterNeitherCloseTheDialogNorPressAButton)
@@ -254,11 +256,36 @@ TEST_F(MainWindow, TheDefaultProjectHoldsEveryOptionInPassesAndTheDumpDefaults)
             EXPECT_EQ(values[id], d.Default) << std::hex << id;
         }
     }
+    // A new project after the start-up: device 1, signature check and blank
+    // check on, erase off, every fill choice 0xFF, the data page on the
+    // device's 2 KB, the other pages' addresses at 0000h to FFFFh.
+    EXPECT_EQ(values[0x81], Bytes{0});
+    EXPECT_EQ(values[0x82], (Bytes{1, 0}));
+    EXPECT_EQ(values[0x9E], (Bytes{1, 0}));
+    EXPECT_EQ(values[0x9F], (Bytes{1, 0}));
+    EXPECT_EQ(values[0x100], (Bytes{0, 0}));
+    for (std::uint16_t k = 1; k <= 6; ++k)
+        EXPECT_EQ(values[(k << 10) + 0x413], Bytes{0xFF}) << "space " << k;
+    for (std::uint16_t id : {2068, 5140, 7188})
+        EXPECT_EQ(values[id], (Bytes{'0', '0', '0', '0', 'h', 0})) << id;
+    EXPECT_EQ(values[2069], (Bytes{'0', '7', 'F', 'F', 'h', 0}));
+    for (std::uint16_t id : {5141, 7189})
+        EXPECT_EQ(values[id], (Bytes{'F', 'F', 'F', 'F', 'h', 0})) << id;
+
     // Every pass counts from 0 again, out of all 131 options: the last
     // pass writes 124 of them.
     ASSERT_FALSE(gauge.empty());
     EXPECT_EQ(std::count(gauge.begin(), gauge.end(), 0), 1);
     EXPECT_EQ(gauge.back(), 124 * 100 / 131);
+
+    // Reading it back shows the share of the file read (the buffers are
+    // not handed on to a programmer, whose steps would show too).
+    Dia->GetComm().Disconnect(0);
+    gauge.clear();
+    ASSERT_EQ(Dia->Load(path.c_str()), 1);
+    ASSERT_FALSE(gauge.empty());
+    EXPECT_EQ(gauge.back(), 100);
+    EXPECT_TRUE(std::is_sorted(gauge.begin(), gauge.end()));
 }
 
 TEST_F(MainWindow, SpaceHandlersHoldTheBufferAndDumpOptionsOfTheirSpace)

@@ -43,4 +43,15 @@ TEST(ProgramComm, ProgressGoesToTheGaugeAndCancelStopsExactlyOneStep)
     EXPECT_EQ(comm.GetPrcssId(), 42u);
 }
 
+// The program's "Demo" and the library's "DEMO" are the same argument: the
+// library acts on it.
+TEST(ProgramComm, TheDemoSwitchReachesTheCommunicationLibrary)
+{
+    clDataBase db(GetDLLDBaseInstance());
+    ArgList demo{"vexawin", "-Demo"};
+    EXPECT_NE(clVxSrvcComm(demo.argc(), demo.argv(), db).IsForceDemo(), 0);
+    ArgList plain{"vexawin", "-Scan"};
+    EXPECT_EQ(clVxSrvcComm(plain.argc(), plain.argv(), db).IsForceDemo(), 0);
+}
+
 }  // namespace

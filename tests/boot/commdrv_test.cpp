@@ -93,7 +93,9 @@ TEST_F(CommDriverTest, LengthModeEndsAsSoonAsTheAnnouncedBytesAreIn)
         {"a status reply, byte by byte", 15, {}, {0x02, 0x40, 0xFF}, 3, 30},
         {"length byte count - 1", 5, {0x04, 1, 2, 3, 4, 9, 9}, {}, 5, 0},
         {"length byte above count", 5, {0xFF, 1}, {2, 3, 4, 9}, 5, 30},
-        {"more queued than announced", 15, {0x02, 7, 7, 9, 9, 9}, {}, 6, 0},
+        // What follows the reply stays on the line.
+        {"more queued than announced", 15, {0x02, 7, 7, 9, 9, 9}, {}, 3, 0},
+        {"a reply and the next one queued", 15, {0x02, 0, 0, 0x02, 0x40, 0x09}, {}, 3, 0},
     };
     Open();
     for (const Case& c : cases) {
@@ -111,6 +113,7 @@ TEST_F(CommDriverTest, LengthModeEndsAsSoonAsTheAnnouncedBytesAreIn)
         Bytes all = c.queued;
         all.insert(all.end(), c.later.begin(), c.later.end());
         EXPECT_EQ(Bytes(Buf, Buf + Received), Bytes(all.begin(), all.begin() + Received));
+        EXPECT_EQ(Line->InQueue(), static_cast<int>(std::max<std::size_t>(c.queued.size(), Received) - Received));
     }
 }
 

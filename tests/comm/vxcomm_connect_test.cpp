@@ -14,6 +14,7 @@
 #include "support/testlocale.h"
 #include "vxcommer.h"
 #include "vxcommex.h"
+#include "vxcomml1.h"
 #include "vxcommlog.h"
 
 using testing::_;
@@ -67,15 +68,18 @@ TEST_F(Connection, DecliningTheDemoLeavesTheObjectNotConnected)
     EXPECT_THAT(Asked, ElementsAre(1, 2, 1, 2, 1, 2));
 }
 
-// Until the programmer's protocol is built into the library, a request for
-// it finds no protocol and ends, after the question, in the demonstration.
-TEST_F(Connection, LibraryHasNoProgrammerProtocolYet)
+// The library's factory builds the programmer's protocol; with no device
+// behind the port its connection fails and, after the question, the
+// demonstration takes over.
+TEST_F(Connection, LibraryBuildsTheProgrammerProtocol)
 {
+    setenv("VEXA_COM3", "/nonexistent/vexa-com3", 1);
     TestComm plain(*arguments, db);
+    EXPECT_NE(dynamic_cast<clVXCommLL1*>(CreateProtocol(1, &plain, nullptr, nullptr).get()), nullptr);
     plain.Connect(VX_PORT_CFG{3, 1, 0});
+    unsetenv("VEXA_COM3");
     EXPECT_THAT(ShownNumbers(), ElementsAre(ceConnect));
     EXPECT_EQ(plain.GetProtocol(), -1);
-    EXPECT_EQ(CreateProtocol(1, &plain, nullptr, nullptr), nullptr);
 }
 
 TEST(CommLibrary, ReportsGoThroughTheLibrarysOwnManager)

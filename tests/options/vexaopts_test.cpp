@@ -102,6 +102,22 @@ TEST_F(ProgramOptions, EveryBufferIsOneByteFFAtZero)
     const std::string file = out.str();
     const std::string buffer = Record(0x801, LE(1, 4) + std::string(10, '\0') + "\xFF");
     EXPECT_NE(file.find(buffer), std::string::npos);
+
+    THBuffOpt option(nullptr, 4);
+    EXPECT_EQ(option.GetId(), 0x1401u);
+    clVXHugeBuffer& b = option.GetValue();
+    EXPECT_EQ(b.GetSpaceId(), 4u);
+    EXPECT_EQ(b.GetSize(), 1u);
+    EXPECT_EQ(b.GetCmdStartAdrs().GetLinear(), 0u);
+    EXPECT_EQ(b.GetCmdStopAdrs().GetLinear(), 0u);
+    // Auto-fill stays on with 0xFF; the default leaves the buffer alone.
+    ASSERT_EQ(b.SetParams(2, clAdrs(0x10u)), 1);
+    option.SetDefault();
+    unsigned char bytes[2] = {};
+    b.GetCode(clAdrs(0x10u), clAdrs(0x11u), bytes);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xFF);
+    EXPECT_EQ(b.GetSize(), 2u);
 }
 
 // The default project with every option on, byte for byte.

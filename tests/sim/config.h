@@ -31,6 +31,11 @@ enum class BusyMarks : std::uint8_t {
     Excessive,  // on every result command, one per 256 bytes and one more
 };
 
+// What command 0x08 answers under algorithm 88, where the protocol leaves it open: the 32-bit
+// signature of the sector check (5 bytes, as the verify reads it) or the 16-bit byte sum
+// (3 bytes, as every other algorithm answers it).
+enum class Sum88 : std::uint8_t { Signature, ByteSum };
+
 // Which program answers when the simulator starts.
 enum class StartIn : std::uint8_t { Firmware, Monitor };
 
@@ -57,6 +62,7 @@ struct Config {
     std::chrono::microseconds latency{0};      // before every answer
     std::chrono::microseconds workPerByte{0};  // device time per byte of a range or of bulk data
     BusyMarks busyMarks = BusyMarks::Ranges;
+    Sum88 sum88 = Sum88::Signature;
 
     // The line.
     std::uint32_t baseBaud = 9600;   // the speed the firmware and the monitor start at, and the

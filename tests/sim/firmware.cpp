@@ -8,38 +8,6 @@ namespace vxsim {
 
 namespace {
 
-// How a command's packet is laid out after its code: the parameter count, then either the
-// terminator, or n data bytes of the range and the terminator (bulk), or the 0x0B layout.
-enum class Shape : std::uint8_t { Unknown, Plain, Bulk, Table };
-
-struct Layout {
-    std::size_t params = 0;
-    Shape shape = Shape::Unknown;
-};
-
-Layout LayoutOf(std::uint8_t code)
-{
-    switch (code) {
-    case 0x02: case 0x03: case 0x04: case 0x05: case 0x0C: case 0x0F: case 0x12: case 0x1B:
-        return {0, Shape::Plain};
-    case 0x01: case 0x0D: case 0x13:
-        return {1, Shape::Plain};
-    case 0x11:
-        return {2, Shape::Plain};
-    case 0x06: case 0x07: case 0x08: case 0x09: case 0x14: case 0x16: case 0x17: case 0x19: case 0x1A: case 0x1C:
-    case 0x1D:
-        return {4, Shape::Plain};
-    case 0x0A: case 0x15: case 0x18: case 0x1E:
-        return {4, Shape::Bulk};
-    case 0x0B:
-        return {4, Shape::Table};
-    case 0x0E:
-        return {5, Shape::Plain};
-    default:
-        return {};
-    }
-}
-
 constexpr std::uint32_t kSysInfoFirst = 0x7FF6;
 constexpr std::uint32_t kImageUnit = 32768;
 constexpr std::uint32_t kReadLimit = 2032;
@@ -53,16 +21,52 @@ std::array<std::uint8_t, 10> MakeSysInfo(const std::string& identity, const std:
     return s;
 }
 
-bool Has(const std::vector<Fault>& faults, FaultAction a)
-{
-    return std::any_of(faults.begin(), faults.end(), [a](const Fault& f) { return f.action == a; });
-}
-
 }  // namespace
 
 Firmware::Firmware(const Config& config, DeviceMemory& memory) : Config_(config), Memory_(memory)
 {
     Restart(MakeSysInfo(config.identity, config.version));
+}
+
+// Every command the firmware knows. The codes 0x10 and 0x1F on are not used; 0x02 and the
+// codes whose meaning is not known take no action.
+const Firmware::Handler Firmware::kHandlers[] = {
+    {0x01, "set algorithm", 1, Shape::Plain, 0, &Firmware::SetAlgorithm},
+    {0x02, "02", 0, Shape::Plain, 0, &Firmware::NoAction},
+    {0x03, "begin", 0, Shape::Plain, 0, &Firmware::Acknowledge},
+    {0x04, "status", 0, Shape::Plain, 0, &Firmware::Status},
+    {0x05, "adapter", 0, Shape::Plain, 0, &Firmware::Adapter},
+    {0x06, "signature", 4, Shape::Plain, 0, &Firmware::Signature},
+    {0x07, "blank check", 4, Shape::Plain, spData, &Firmware::BlankCheck},
+    {0x08, "checksum", 4, Shape::Plain, spData, &Firmware::Checksum},
+    {0x09, "read", 4, Shape::Plain, spData, &Firmware::ReadRange},
+    {0x0A, "program", 4, Shape::Bulk, spData, &Firmware::ProgramRange},
+    {0x0B, "lock bits or encryption table", 4, Shape::Table, 0, &Firmware::LockBitsOrTable},
+    {0x0C, "0C", 0, Shape::Plain, 0, &Firmware::Acknowledge},
+    {0x0D, "set page", 1, Shape::Plain, 0, &Firmware::SetPage},
+    {0x0E, "0E", 5, Shape::Plain, 0, &Firmware::Store0E},
+    {0x0F, "0F", 0, Shape::Plain, 0, &Firmware::Reply0F},
+    {0x11, "11", 2, Shape::Plain, 0, &Firmware::Store11},
+    {0x12, "12", 0, Shape::Plain, 0, &Firmware::Reply12},
+    {0x13, "set mode", 1, Shape::Plain, 0, &Firmware::Mode},
+    {0x14, "erase", 4, Shape::Plain, spData, &Firmware::EraseRange},
+    {0x15, "program space 3", 4, Shape::Bulk, spConfig, &Firmware::ProgramRange},
+    {0x16, "read space 3", 4, Shape::Plain, spConfig, &Firmware::ReadRange},
+    {0x17, "fast program", 4, Shape::Plain, spData, &Firmware::FastProgram},
+    {0x18, "program space 4", 4, Shape::Bulk, spSecond, &Firmware::ProgramRange},
+    {0x19, "read space 4", 4, Shape::Plain, spSecond, &Firmware::ReadRange},
+    {0x1A, "blank check of space 4", 4, Shape::Plain, spSecond, &Firmware::BlankCheck},
+    {0x1B, "feature", 0, Shape::Plain, 0, &Firmware::Feature},
+    {0x1C, "erase of space 4", 4, Shape::Plain, spSecond, &Firmware::EraseRange},
+    {0x1D, "read space 6", 4, Shape::Plain, spBoot, &Firmware::ReadRange},
+    {0x1E, "program space 6", 4, Shape::Bulk, spBoot, &Firmware::ProgramRange},
+};
+
+const Firmware::Handler* Firmware::Find(std::uint8_t code)
+{
+    const auto h = std::find_if(std::begin(kHandlers), std::end(kHandlers),
+                                [code](const Handler& e) { return e.code == code; });
+    return h == std::end(kHandlers) ? nullptr : h;
 }
 
 void Firmware::Restart(const std::array<std::uint8_t, 10>& sysInfo)
@@ -121,22 +125,22 @@ Time Firmware::Begin(std::uint8_t b, Context& cx)
     if (b == 0x00) {
         // The host's probe for the boot monitor: the firmware lets it pass without an answer.
         cx.log.AddPacket({Machine::Firmware, 0, Packet_, cx.record, cx.record});
-        return Deliver(Answer{}, cx.faults.Take(Machine::Firmware, 0), cx);
+        return Deliver(Answer{}, Decode(cx.faults.Take(Machine::Firmware, 0), cx), cx);
     }
-    const Layout lay = LayoutOf(b);
-    if (lay.shape == Shape::Unknown) {
+    const Handler* h = Find(b);
+    if (!h) {
         cx.Anomaly("firmware: unknown command " + Hex(b) + ": dropped");
         cx.command = -1;
         return cx.now;
     }
-    ParamCount_ = lay.params;
+    ParamCount_ = h->params;
     State_ = ParamCount_ ? State::Params : State::Terminator;
     return cx.now;
 }
 
 Time Firmware::AfterParams(Context& cx)
 {
-    switch (LayoutOf(Code_).shape) {
+    switch (Find(Code_)->shape) {
     case Shape::Bulk:
         DataLeft_ = RangeLength();
         if (DataLeft_ == 0) {
@@ -168,7 +172,30 @@ Time Firmware::Complete(Context& cx)
     if (!faults.empty()) {
         cx.Note(EventKind::Fault, "fault injected on command " + Hex(Code_));
     }
-    return Deliver(Execute(faults, cx), faults, cx);
+    const Injected in = Decode(faults, cx);
+    const Handler& h = *Find(Code_);
+    // Only the range commands carry the two addresses.
+    const bool ranged = h.params >= 4;
+    const Request r{Code_, h.space, ranged ? RangeFirst() : 0, ranged ? RangeLength() : 0, in};
+    return Deliver((this->*h.run)(r, cx), in, cx);
+}
+
+Firmware::Injected Firmware::Decode(const std::vector<Fault>& faults, Context& cx) const
+{
+    Injected in;
+    for (const Fault& f : faults) {
+        switch (f.action) {
+        case FaultAction::DeviceFailure: in.deviceFailure = true; break;
+        case FaultAction::ResultByte: in.result = f.value; break;
+        case FaultAction::Silence: in.silent = true; break;
+        case FaultAction::ShortReply: in.shortReply = true; break;
+        case FaultAction::WrongEcho: in.echo = f.value ? f.value : std::uint8_t(~Code_); break;
+        case FaultAction::StrayByte: in.stray.push_back(f.value); break;
+        case FaultAction::Delay: in.delay += f.delay; break;
+        default: cx.Anomaly("fault does not apply to command " + Hex(Code_)); break;
+        }
+    }
+    return in;
 }
 
 std::uint32_t Firmware::RangeFirst() const
@@ -223,200 +250,218 @@ std::uint8_t Firmware::ReadByte(int space, std::uint32_t addr) const
     return Memory_.Get(space, addr);
 }
 
-Firmware::Answer Firmware::Execute(const std::vector<Fault>& faults, Context& cx)
+bool Firmware::Outside(const Request& r, int space, std::uint32_t addr, std::uint32_t count, Context& cx) const
 {
-    const bool fail = Has(faults, FaultAction::DeviceFailure);
-    const std::uint8_t c = Code_;
-    // Only the range commands carry the two addresses.
-    const bool ranged = LayoutOf(c).params >= 4;
-    const std::uint32_t first = ranged ? RangeFirst() : 0;
-    const std::uint32_t n = ranged ? RangeLength() : 0;
-    const auto outside = [&](int space, std::uint32_t addr, std::uint32_t count) {
-        if (Memory_.Contains(space, addr, count)) {
-            return false;
-        }
-        cx.Anomaly("firmware: command " + Hex(c) + " reaches outside space " + std::to_string(space));
-        return true;
-    };
-    Answer a;
-    switch (c) {
-    case 0x01:
-        Regs_.algId = Packet_[1];
-        return a;
-    case 0x03:
-    case 0x0C:
-        a.kind = Answer::Kind::Ack;
-        a.bytes = {0x55};
-        return a;
-    case 0x04:
-        a.kind = Answer::Kind::Fixed;
-        a.bytes = {0x04, Regs_.failStatus, std::uint8_t(Regs_.failAddress >> 8), std::uint8_t(Regs_.failAddress)};
-        return a;
-    case 0x05:
-        a.kind = Answer::Kind::Fixed;
-        a.bytes = {0x05, Config_.adapterId};
-        return a;
-    case 0x06: {
-        // The signature row: its bytes sit at 0x30 to 0x32, whatever the page.
-        a.kind = Answer::Kind::Data;
-        a.bytes = {0x06};
-        const std::uint32_t a1 = first & 0xFFFF;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint32_t at = a1 + i;
-            a.bytes.push_back(at >= 0x30 && at < 0x33 ? Config_.signature[at - 0x30] : 0xFF);
-        }
-        return a;
+    if (Memory_.Contains(space, addr, count)) {
+        return false;
     }
-    case 0x07:
-    case 0x1A: {
-        const int space = c == 0x07 ? spData : spSecond;
-        if (fail) {
-            return Result(false, n, true, first);
-        }
-        outside(space, first, n);
-        const std::uint8_t erased = Memory_.Layout(space).eraseValue;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (Memory_.Get(space, first + i) != erased) {
-                return Result(false, n, true, first + i);
-            }
-        }
-        return Result(true, n, true, 0);
+    cx.Anomaly("firmware: command " + Hex(r.code) + " reaches outside space " + std::to_string(space));
+    return true;
+}
+
+Firmware::Answer Firmware::NoAction(const Request&, Context&) { return {}; }
+
+Firmware::Answer Firmware::SetAlgorithm(const Request&, Context&)
+{
+    Regs_.algId = Packet_[1];
+    return {};
+}
+
+Firmware::Answer Firmware::Acknowledge(const Request&, Context&)
+{
+    return {Answer::Kind::Ack, {0x55}};
+}
+
+Firmware::Answer Firmware::Status(const Request&, Context&)
+{
+    return {Answer::Kind::Fixed,
+            {0x04, Regs_.failStatus, std::uint8_t(Regs_.failAddress >> 8), std::uint8_t(Regs_.failAddress)}};
+}
+
+Firmware::Answer Firmware::Adapter(const Request&, Context&)
+{
+    return {Answer::Kind::Fixed, {0x05, Config_.adapterId}};
+}
+
+Firmware::Answer Firmware::Signature(const Request& r, Context&)
+{
+    // The signature row: its bytes sit at 0x30 to 0x32, whatever the page.
+    Answer a{Answer::Kind::Data, {0x06}};
+    const std::uint32_t a1 = r.first & 0xFFFF;
+    for (std::uint32_t i = 0; i < r.n; ++i) {
+        const std::uint32_t at = a1 + i;
+        a.bytes.push_back(at >= 0x30 && at < 0x33 ? Config_.signature[at - 0x30] : 0xFF);
     }
-    case 0x08: {
-        outside(spData, first, n);
-        const std::vector<std::uint8_t> bytes = Memory_.Read(spData, first, n);
-        a.kind = Answer::Kind::Fixed;
-        a.work = n * Time(Config_.workPerByte);
-        if (Regs_.algId == 88) {
-            // The sector check of this algorithm answers the 32-bit signature, low byte first.
-            const std::uint32_t s = Signature32(bytes);
-            a.bytes = {0x08, std::uint8_t(s), std::uint8_t(s >> 8), std::uint8_t(s >> 16), std::uint8_t(s >> 24)};
+    return a;
+}
+
+Firmware::Answer Firmware::BlankCheck(const Request& r, Context& cx)
+{
+    if (r.faults.deviceFailure) {
+        return Result(false, r.n, true, r.first);
+    }
+    Outside(r, r.space, r.first, r.n, cx);
+    const std::uint8_t erased = Memory_.Layout(r.space).eraseValue;
+    for (std::uint32_t i = 0; i < r.n; ++i) {
+        if (Memory_.Get(r.space, r.first + i) != erased) {
+            return Result(false, r.n, true, r.first + i);
+        }
+    }
+    return Result(true, r.n, true, 0);
+}
+
+Firmware::Answer Firmware::Checksum(const Request& r, Context& cx)
+{
+    Outside(r, r.space, r.first, r.n, cx);
+    const std::vector<std::uint8_t> bytes = Memory_.Read(r.space, r.first, r.n);
+    Answer a{Answer::Kind::Fixed};
+    a.work = r.n * Time(Config_.workPerByte);
+    if (Regs_.algId == 88 && Config_.sum88 == Sum88::Signature) {
+        // The sector check of this algorithm answers the 32-bit signature, low byte first.
+        const std::uint32_t s = Signature32(bytes);
+        a.bytes = {0x08, std::uint8_t(s), std::uint8_t(s >> 8), std::uint8_t(s >> 16), std::uint8_t(s >> 24)};
+    } else {
+        const std::uint16_t s = ByteSum16(bytes);
+        a.bytes = {0x08, std::uint8_t(s >> 8), std::uint8_t(s)};
+    }
+    return a;
+}
+
+Firmware::Answer Firmware::ReadRange(const Request& r, Context& cx)
+{
+    if (r.n > kReadLimit) {
+        cx.Anomaly("firmware: read of " + std::to_string(r.n) + " bytes, more than 2032");
+    }
+    if (r.space != spData || Regs_.memSel == MemSel::Device) {
+        Outside(r, r.space, r.first, r.n, cx);
+    }
+    Answer a{Answer::Kind::Data, {r.code}};
+    for (std::uint32_t i = 0; i < r.n; ++i) {
+        a.bytes.push_back(ReadByte(r.space, r.first + i));
+    }
+    return a;
+}
+
+Firmware::Answer Firmware::ProgramRange(const Request& r, Context& cx)
+{
+    if (r.faults.deviceFailure) {
+        Answer failed = Result(false, r.n, false, r.first);
+        failed.work = Time(0);
+        return failed;
+    }
+    if (r.space == spData && Regs_.blockProgramming && Regs_.feedback) {
+        // The image memory keeps the programmed range from 0, block after block.
+        if (Regs_.imageLength + r.n <= Image_.size()) {
+            std::copy(Data_.begin(), Data_.end(), Image_.begin() + Regs_.imageLength);
+            Regs_.imageLength += r.n;
         } else {
-            const std::uint16_t s = ByteSum16(bytes);
-            a.bytes = {0x08, std::uint8_t(s >> 8), std::uint8_t(s)};
+            Regs_.imageOverflow = true;
         }
-        return a;
     }
-    case 0x09:
-    case 0x16:
-    case 0x19:
-    case 0x1D: {
-        const int space = c == 0x09 ? spData : c == 0x16 ? spConfig : c == 0x19 ? spSecond : spBoot;
-        if (n > kReadLimit) {
-            cx.Anomaly("firmware: read of " + std::to_string(n) + " bytes, more than 2032");
-        }
-        if (space != spData || Regs_.memSel == MemSel::Device) {
-            outside(space, first, n);
-        }
-        a.kind = Answer::Kind::Data;
-        a.bytes = {c};
-        for (std::uint32_t i = 0; i < n; ++i) {
-            a.bytes.push_back(ReadByte(space, first + i));
-        }
-        return a;
+    Outside(r, r.space, r.first, r.n, cx);
+    const auto bad = Memory_.Program(r.space, r.first, Data_);
+    Answer done = Result(!bad, r.n, false, bad.value_or(0));
+    done.work = Time(0);  // the device programmed the data while it came in
+    return done;
+}
+
+Firmware::Answer Firmware::LockBitsOrTable(const Request& r, Context& cx)
+{
+    const bool table = Packet_[4] == 0x01;
+    const int space = table ? spEncTable : spLockBits;
+    const std::vector<std::uint8_t> bytes =
+        table ? Data_ : std::vector<std::uint8_t>(Packet_.begin() + 1, Packet_.begin() + 4);
+    const SpaceConfig& lay = Memory_.Layout(space);
+    const auto n = std::uint32_t(bytes.size());
+    if (r.faults.deviceFailure || Outside(r, space, lay.start, n, cx)) {
+        return Result(false, n, false, 0);
     }
-    case 0x0A:
-    case 0x15:
-    case 0x18:
-    case 0x1E: {
-        const int space = c == 0x0A ? spData : c == 0x15 ? spConfig : c == 0x18 ? spSecond : spBoot;
-        if (fail) {
-            Answer failed = Result(false, n, false, first);
-            failed.work = Time(0);
-            return failed;
-        }
-        if (c == 0x0A && Regs_.blockProgramming && Regs_.feedback) {
-            // The image memory keeps the programmed range from 0, block after block.
-            if (Regs_.imageLength + n <= Image_.size()) {
-                std::copy(Data_.begin(), Data_.end(), Image_.begin() + Regs_.imageLength);
-                Regs_.imageLength += n;
-            } else {
-                Regs_.imageOverflow = true;
-            }
-        }
-        outside(space, first, n);
-        const auto bad = Memory_.Program(space, first, Data_);
-        Answer done = Result(!bad, n, false, bad.value_or(0));
-        done.work = Time(0);  // the device programmed the data while it came in
-        return done;
+    Memory_.Set(space, lay.start, bytes);
+    return Result(true, n, false, 0);
+}
+
+Firmware::Answer Firmware::SetPage(const Request&, Context&)
+{
+    Regs_.page = Packet_[1];
+    return {};
+}
+
+Firmware::Answer Firmware::Store0E(const Request&, Context&)
+{
+    std::copy_n(Packet_.begin() + 1, 5, Regs_.cmd0E.begin());
+    return {};
+}
+
+Firmware::Answer Firmware::Reply0F(const Request&, Context&)
+{
+    return {Answer::Kind::Fixed, {0x0F, Config_.reply0F[0], Config_.reply0F[1], Config_.reply0F[2]}};
+}
+
+Firmware::Answer Firmware::Store11(const Request&, Context&)
+{
+    Regs_.cmd11 = static_cast<std::uint16_t>(Packet_[1] | (Packet_[2] << 8));
+    return {};
+}
+
+Firmware::Answer Firmware::Reply12(const Request&, Context&)
+{
+    return {Answer::Kind::Fixed,
+            {0x12, Config_.reply12[0], Config_.reply12[1], Config_.reply12[2], Config_.reply12[3]}};
+}
+
+Firmware::Answer Firmware::Mode(const Request&, Context& cx)
+{
+    SetMode(Packet_[1], cx);
+    return {};
+}
+
+Firmware::Answer Firmware::EraseRange(const Request& r, Context& cx)
+{
+    int space = r.space;
+    if (r.code == 0x14 && Regs_.eraseMode == 17) {
+        space = spConfig;
+    } else if (r.code == 0x1C && Regs_.algId == 96) {
+        space = spBoot;
     }
-    case 0x0B: {
-        const bool table = Packet_[4] == 0x01;
-        const int space = table ? spEncTable : spLockBits;
-        std::vector<std::uint8_t> bytes = table ? Data_ : std::vector<std::uint8_t>(Packet_.begin() + 1, Packet_.begin() + 4);
-        const SpaceConfig& lay = Memory_.Layout(space);
-        if (fail) {
-            return Result(false, std::uint32_t(bytes.size()), false, 0);
-        }
-        if (outside(space, lay.start, std::uint32_t(bytes.size()))) {
-            return Result(false, std::uint32_t(bytes.size()), false, 0);
-        }
-        Memory_.Set(space, lay.start, bytes);
-        return Result(true, std::uint32_t(bytes.size()), false, 0);
+    if (r.faults.deviceFailure) {
+        return Result(false, r.n, true, r.first);
     }
-    case 0x0D:
-        Regs_.page = Packet_[1];
-        return a;
-    case 0x0E:
-        std::copy_n(Packet_.begin() + 1, 5, Regs_.cmd0E.begin());
-        return a;
-    case 0x0F:
-        a.kind = Answer::Kind::Fixed;
-        a.bytes = {0x0F, Config_.reply0F[0], Config_.reply0F[1], Config_.reply0F[2]};
-        return a;
-    case 0x11:
-        Regs_.cmd11 = static_cast<std::uint16_t>(Packet_[1] | (Packet_[2] << 8));
-        return a;
-    case 0x12:
-        a.kind = Answer::Kind::Fixed;
-        a.bytes = {0x12, Config_.reply12[0], Config_.reply12[1], Config_.reply12[2], Config_.reply12[3]};
-        return a;
-    case 0x13:
-        SetMode(Packet_[1], cx);
-        return a;
-    case 0x14:
-    case 0x1C: {
-        const int space = c == 0x14 ? (Regs_.eraseMode == 17 ? spConfig : spData) : (Regs_.algId == 96 ? spBoot : spSecond);
-        if (fail) {
-            return Result(false, n, true, first);
-        }
-        if (Regs_.eraseMode) {
-            // Page, sector and configuration erases work on the range they are given.
-            outside(space, first, n);
-            Memory_.Erase(space, first, n);
-            return Result(true, n, true, 0);
-        }
-        // A plain erase is a chip erase of the space, whatever the range says. It takes the
-        // device time of the whole space, but its busy marks stay within the range the host
-        // waits on (at most one per 1024 bytes of it).
-        const SpaceConfig& lay = Memory_.Layout(space);
-        Memory_.Erase(space, lay.start, lay.size);
-        Answer done = Result(true, n, true, 0);
-        done.work = lay.size * Time(Config_.workPerByte);
-        return done;
+    if (Regs_.eraseMode) {
+        // Page, sector and configuration erases work on the range they are given.
+        Outside(r, space, r.first, r.n, cx);
+        Memory_.Erase(space, r.first, r.n);
+        return Result(true, r.n, true, 0);
     }
-    case 0x17: {
-        const std::uint32_t from = (std::uint32_t(Regs_.fastFirstPage) << 16) | (first & 0xFFFF);
-        const std::uint32_t to = (std::uint32_t(Regs_.page) << 16) | (std::uint32_t(Packet_[3]) << 8) | Packet_[4];
-        if (to < from) {
-            cx.Anomaly("firmware: fast programming with a reversed range");
-            return Result(false, 0, false, first);
-        }
-        const std::uint32_t len = to - from + 1;
-        if (fail || Regs_.imageOverflow || len > Regs_.imageLength) {
-            return Result(false, len, false, from);
-        }
-        outside(spData, from, len);
-        const auto bad = Memory_.Program(spData, from, std::span(Image_).first(len));
-        return Result(!bad, len, false, bad.value_or(0));
+    // A plain erase is a chip erase of the space, whatever the range says. It takes the
+    // device time of the whole space, but its busy marks stay within the range the host
+    // waits on (at most one per 1024 bytes of it).
+    const SpaceConfig& lay = Memory_.Layout(space);
+    Memory_.Erase(space, lay.start, lay.size);
+    Answer done = Result(true, r.n, true, 0);
+    done.work = lay.size * Time(Config_.workPerByte);
+    return done;
+}
+
+Firmware::Answer Firmware::FastProgram(const Request& r, Context& cx)
+{
+    const std::uint32_t from = (std::uint32_t(Regs_.fastFirstPage) << 16) | (r.first & 0xFFFF);
+    const std::uint32_t to = (std::uint32_t(Regs_.page) << 16) | (std::uint32_t(Packet_[3]) << 8) | Packet_[4];
+    if (to < from) {
+        cx.Anomaly("firmware: fast programming with a reversed range");
+        return Result(false, 0, false, r.first);
     }
-    case 0x1B:
-        a.kind = Answer::Kind::Fixed;
-        a.bytes = {0x1B, Config_.imageUnits};
-        return a;
-    default:  // 0x02 and the codes whose meaning is not known take no action
-        return a;
+    const std::uint32_t len = to - from + 1;
+    if (r.faults.deviceFailure || Regs_.imageOverflow || len > Regs_.imageLength) {
+        return Result(false, len, false, from);
     }
+    Outside(r, spData, from, len, cx);
+    const auto bad = Memory_.Program(spData, from, std::span(Image_).first(len));
+    return Result(!bad, len, false, bad.value_or(0));
+}
+
+Firmware::Answer Firmware::Feature(const Request&, Context&)
+{
+    return {Answer::Kind::Fixed, {0x1B, Config_.imageUnits}};
 }
 
 void Firmware::SetMode(std::uint8_t v, Context& cx)
@@ -476,56 +521,24 @@ void Firmware::SetMode(std::uint8_t v, Context& cx)
     }
 }
 
-Time Firmware::Deliver(Answer a, const std::vector<Fault>& faults, Context& cx)
+Time Firmware::Deliver(Answer a, const Injected& in, Context& cx)
 {
-    Time at = cx.now + Config_.latency;
-    bool silent = false;
-    bool shortReply = false;
-    std::vector<std::uint8_t> stray;
     const bool fixed = a.kind == Answer::Kind::Fixed || a.kind == Answer::Kind::Data;
     const bool result = a.kind == Answer::Kind::Ack || a.kind == Answer::Kind::Result;
-    for (const Fault& f : faults) {
-        bool applies = true;
-        switch (f.action) {
-        case FaultAction::Delay:
-            at += f.delay;
-            break;
-        case FaultAction::Silence:
-            silent = true;
-            break;
-        case FaultAction::ShortReply:
-            shortReply = true;
-            break;
-        case FaultAction::WrongEcho:
-            applies = fixed;
-            if (fixed) {
-                a.bytes[0] = f.value ? f.value : std::uint8_t(~Code_);
-            }
-            break;
-        case FaultAction::ResultByte:
-            applies = result;
-            if (result) {
-                a.bytes.back() = f.value;
-            }
-            break;
-        case FaultAction::StrayByte:
-            stray.push_back(f.value);
-            break;
-        case FaultAction::DeviceFailure:
-            applies = a.kind == Answer::Kind::Result;
-            break;
-        default:
-            applies = false;
-            break;
-        }
-        if (!applies) {
-            cx.Anomaly("fault does not apply to command " + Hex(Code_));
-        }
+    if ((in.echo && !fixed) || (in.result && !result) || (in.deviceFailure && a.kind != Answer::Kind::Result)) {
+        cx.Anomaly("fault does not apply to command " + Hex(Code_));
     }
+    if (in.echo && fixed) {
+        a.bytes[0] = *in.echo;
+    }
+    if (in.result && result) {
+        a.bytes.back() = *in.result;
+    }
+    const Time at = cx.now + Config_.latency + in.delay;
     const Line::Origin origin{Machine::Firmware, Code_};
     const Time done = at + a.work;
-    if (!silent) {
-        if (shortReply && !a.bytes.empty()) {
+    if (!in.silent) {
+        if (in.shortReply && !a.bytes.empty()) {
             a.bytes.pop_back();
         }
         for (int k = 1; k <= a.marks; ++k) {
@@ -535,7 +548,7 @@ Time Firmware::Deliver(Answer a, const std::vector<Fault>& faults, Context& cx)
             cx.line.Queue(done, b, 0, origin);
         }
     }
-    for (const std::uint8_t b : stray) {
+    for (const std::uint8_t b : in.stray) {
         cx.line.Queue(done, b, kInjected, origin);
     }
     return done;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "context.h"
@@ -58,17 +59,78 @@ private:
         int marks = 0;
     };
 
+    // What the faults that hit a packet do to its answer, decoded once.
+    struct Injected {
+        bool deviceFailure = false;           // a result command fails on the device
+        bool silent = false;
+        bool shortReply = false;
+        std::optional<std::uint8_t> echo;     // the first byte of a fixed reply or data read
+        std::optional<std::uint8_t> result;   // the result or acknowledge byte
+        Time delay{};
+        std::vector<std::uint8_t> stray;
+    };
+
+    // How a packet is laid out after its code: the parameter count, then either the
+    // terminator, or n data bytes of the range and the terminator (bulk), or the 0x0B layout.
+    enum class Shape : std::uint8_t { Plain, Bulk, Table };
+
+    // The complete packet in hand: its code, the range of a range command (the page, then its
+    // two addresses) and the faults that hit it.
+    struct Request {
+        std::uint8_t code = 0;
+        int space = 0;            // the memory space the code works on, 0 none
+        std::uint32_t first = 0;
+        std::uint32_t n = 0;
+        const Injected& faults;
+    };
+
+    // One command code: its name, its layout, the space it works on and what answers it.
+    struct Handler {
+        std::uint8_t code;
+        const char* name;
+        std::size_t params;
+        Shape shape;
+        int space;
+        Answer (Firmware::*run)(const Request& r, Context& cx);
+    };
+    static const Handler kHandlers[];
+    static const Handler* Find(std::uint8_t code);
+
     Time Begin(std::uint8_t b, Context& cx);
     Time AfterParams(Context& cx);
     Time Complete(Context& cx);
-    Answer Execute(const std::vector<Fault>& faults, Context& cx);
+    Injected Decode(const std::vector<Fault>& faults, Context& cx) const;
     Answer Result(bool ok, std::uint32_t n, bool ranged, std::uint32_t failAt);
-    Time Deliver(Answer a, const std::vector<Fault>& faults, Context& cx);
+    Time Deliver(Answer a, const Injected& in, Context& cx);
     void SetMode(std::uint8_t v, Context& cx);
     std::uint8_t ReadByte(int space, std::uint32_t addr) const;
     int BusyMarksFor(std::uint32_t n, bool ranged) const;
     std::uint32_t RangeFirst() const;
     std::uint32_t RangeLength() const;
+    // Notes a range that reaches outside the space; true when it does.
+    bool Outside(const Request& r, int space, std::uint32_t addr, std::uint32_t count, Context& cx) const;
+
+    // The command handlers.
+    Answer NoAction(const Request& r, Context& cx);
+    Answer SetAlgorithm(const Request& r, Context& cx);
+    Answer Acknowledge(const Request& r, Context& cx);
+    Answer Status(const Request& r, Context& cx);
+    Answer Adapter(const Request& r, Context& cx);
+    Answer Signature(const Request& r, Context& cx);
+    Answer BlankCheck(const Request& r, Context& cx);
+    Answer Checksum(const Request& r, Context& cx);
+    Answer ReadRange(const Request& r, Context& cx);
+    Answer ProgramRange(const Request& r, Context& cx);
+    Answer LockBitsOrTable(const Request& r, Context& cx);
+    Answer SetPage(const Request& r, Context& cx);
+    Answer Store0E(const Request& r, Context& cx);
+    Answer Reply0F(const Request& r, Context& cx);
+    Answer Store11(const Request& r, Context& cx);
+    Answer Reply12(const Request& r, Context& cx);
+    Answer Mode(const Request& r, Context& cx);
+    Answer EraseRange(const Request& r, Context& cx);
+    Answer FastProgram(const Request& r, Context& cx);
+    Answer Feature(const Request& r, Context& cx);
 
     const Config& Config_;
     DeviceMemory& Memory_;

@@ -11,6 +11,8 @@ constexpr std::uint8_t kDownloadSpace = 0xF1;
 constexpr std::uint32_t kFlashLimit = 16u << 20;
 constexpr std::uint32_t kSysInfoFirst = 0x7FF6;
 
+using Bytes = std::vector<std::uint8_t>;
+
 // Monitor error numbers this monitor uses.
 constexpr std::uint8_t kErrBadOrder = 6;
 constexpr std::uint8_t kErrOutside = 7;
@@ -68,25 +70,27 @@ void Monitor::Tick(Context& cx)
     }
 }
 
+// Every request the monitor knows, in the order their frames are told apart (a download is a
+// write to the download space, and has no page byte).
+const Monitor::Handler Monitor::kHandlers[] = {
+    {MonitorRequest::Identify, "identify", [](const Bytes& f) { return f[0] == 0; }, &Monitor::Identify},
+    {MonitorRequest::SetBaud, "set baud", [](const Bytes& f) { return f[0] == 3 && f[1] == 0x00 && f[2] == 0x07; },
+     &Monitor::SetBaud},
+    {MonitorRequest::Control, "control", [](const Bytes& f) { return f[0] == 2 && f[1] == 0x00; }, &Monitor::Control},
+    {MonitorRequest::ReadMem, "read memory", [](const Bytes& f) { return f[0] == 8 && f[1] == 0x01; },
+     &Monitor::ReadMem},
+    {MonitorRequest::Download, "download",
+     [](const Bytes& f) { return f[0] >= 7 && f[1] == 0x02 && f[2] == kDownloadSpace; }, &Monitor::Download},
+    {MonitorRequest::WriteMem, "write memory", [](const Bytes& f) { return f[0] >= 8 && f[1] == 0x02; },
+     &Monitor::WriteMem},
+};
+
 Time Monitor::Handle(Context& cx)
 {
-    const std::vector<std::uint8_t>& f = Frame_;
-    const std::size_t len = f[0];
-    int request = -1;
-    if (len == 0) {
-        request = int(MonitorRequest::Identify);
-    } else if (f[1] == 0x00 && len == 3 && f[2] == 0x07) {
-        request = int(MonitorRequest::SetBaud);
-    } else if (f[1] == 0x00 && len == 2) {
-        request = int(MonitorRequest::Control);
-    } else if (f[1] == 0x01 && len == 8) {
-        request = int(MonitorRequest::ReadMem);
-    } else if (f[1] == 0x02 && len >= 7 && f[2] == kDownloadSpace) {
-        request = int(MonitorRequest::Download);
-    } else if (f[1] == 0x02 && len >= 8) {
-        request = int(MonitorRequest::WriteMem);
-    }
-    const int command = request < 0 ? -1 : kMonitorCommand + request;
+    const auto known = std::find_if(std::begin(kHandlers), std::end(kHandlers),
+                                    [this](const Handler& h) { return h.matches(Frame_); });
+    const Handler* handler = known == std::end(kHandlers) ? nullptr : known;
+    const int command = handler ? kMonitorCommand + int(handler->request) : -1;
     for (std::size_t i = FirstRecord_; i <= cx.record; ++i) {
         ByteRecord& r = cx.log.ByteAt(i);
         if (r.dir == Dir::ToSim && !(r.flags & kGarbage)) {
@@ -94,97 +98,138 @@ Time Monitor::Handle(Context& cx)
         }
     }
     cx.command = command;
-    cx.log.AddPacket({Machine::Monitor, command, f, FirstRecord_, cx.record});
-    if (request < 0) {
+    cx.log.AddPacket({Machine::Monitor, command, Frame_, FirstRecord_, cx.record});
+    if (!handler) {
         cx.Anomaly("monitor: frame it does not know: " + cx.log.Describe(FirstRecord_, cx.record + 1));
-        return Reply(Kind::Status, {kErrBadOrder}, {}, cx);
+        return Reply(Kind::Status, {}, kErrBadOrder, {}, cx);
     }
-    const std::vector<Fault> faults = cx.faults.Take(Machine::Monitor, request);
+    const std::vector<Fault> faults = cx.faults.Take(Machine::Monitor, int(handler->request));
     if (!faults.empty()) {
-        cx.Note(EventKind::Fault, "fault injected on monitor request " + std::to_string(request));
+        cx.Note(EventKind::Fault, std::string("fault injected on monitor request ") + handler->name);
     }
-    const bool refused = std::any_of(faults.begin(), faults.end(), [](const Fault& x) { return x.action == FaultAction::ErrorReply; });
-    const Kind status = Kind::Status;
-    switch (MonitorRequest(request)) {
-    case MonitorRequest::Identify:
-        return Reply(Kind::Identify, {}, faults, cx);
-    case MonitorRequest::SetBaud: {
-        static constexpr std::array<std::uint32_t, 4> rates = {9600, 38400, 57600, 115200};
-        if (f[3] >= rates.size()) {
-            cx.Anomaly("monitor: set baud with the code " + Hex(f[3]));
-            return Reply(status, {kErrBadOrder}, faults, cx);
+    return (this->*handler->run)(Request{Frame_, Decode(faults, cx)}, cx);
+}
+
+Monitor::Injected Monitor::Decode(const std::vector<Fault>& faults, Context& cx)
+{
+    Injected in;
+    for (const Fault& f : faults) {
+        switch (f.action) {
+        case FaultAction::ErrorReply: in.error = f.value; break;
+        case FaultAction::WrongPattern: in.wrongPattern = true; break;
+        case FaultAction::WrongLength: in.wrongLength = true; break;
+        case FaultAction::ShortReply: in.shortReply = true; break;
+        case FaultAction::Silence: in.silent = true; break;
+        case FaultAction::Delay: in.delay += f.delay; break;
+        case FaultAction::StrayByte: in.stray.push_back(f.value); break;
+        default: cx.Anomaly("fault does not apply to this monitor request"); break;
         }
-        // The reply goes out at the old speed, then the monitor changes over.
-        const Time ready = Reply(status, {}, faults, cx);
-        if (!refused) {
-            cx.line.QueueSpeed(rates[f[3]]);
-            if (StartPending_) {
-                StartPending_ = false;
-                Started_ = true;
-            }
+    }
+    return in;
+}
+
+Time Monitor::Identify(const Request& r, Context& cx)
+{
+    return Reply(Kind::Identify, {}, std::nullopt, r.faults, cx);
+}
+
+Time Monitor::SetBaud(const Request& r, Context& cx)
+{
+    static constexpr std::array<std::uint32_t, 4> rates = {9600, 38400, 57600, 115200};
+    const std::uint8_t code = r.frame[3];
+    if (code >= rates.size()) {
+        cx.Anomaly("monitor: set baud with the code " + Hex(code));
+        return Reply(Kind::Status, {}, kErrBadOrder, r.faults, cx);
+    }
+    // The reply goes out at the old speed, then the monitor changes over.
+    const Time ready = Reply(Kind::Status, {}, std::nullopt, r.faults, cx);
+    if (!r.Refused()) {
+        cx.line.QueueSpeed(rates[code]);
+        if (StartPending_) {
+            StartPending_ = false;
+            Started_ = true;
         }
+    }
+    return ready;
+}
+
+Time Monitor::Control(const Request& r, Context& cx)
+{
+    const Time ready = Reply(Kind::Status, {}, std::nullopt, r.faults, cx);
+    if (r.frame[2] != 0xFF || r.Refused()) {
         return ready;
     }
-    case MonitorRequest::Control: {
-        const Time ready = Reply(status, {}, faults, cx);
-        if (f[2] == 0xFF && !refused) {
-            switch (Config_.afterStart) {
-            case AfterStart::AnswerBaud:
-                StartPending_ = true;
-                StartAt_ = cx.now;
-                break;
-            case AfterStart::JumpAtOnce:
-                cx.line.QueueSpeed(Config_.baseBaud);
-                Started_ = true;
-                break;
-            case AfterStart::StayInMonitor:
-                break;
-            }
-        }
-        return ready;
+    switch (Config_.afterStart) {
+    case AfterStart::AnswerBaud:
+        StartPending_ = true;
+        StartAt_ = cx.now;
+        break;
+    case AfterStart::JumpAtOnce:
+        cx.line.QueueSpeed(Config_.baseBaud);
+        Started_ = true;
+        break;
+    case AfterStart::StayInMonitor:
+        break;
     }
-    case MonitorRequest::ReadMem: {
-        const std::uint8_t space = f[2];
-        const std::uint8_t page = f[3];
-        const std::uint32_t addr = Be32(f, 4);
-        const std::uint8_t n = f[8];
-        if (n > 157) {
-            cx.Anomaly("monitor: read of " + std::to_string(n) + " bytes, more than 157");
-        }
-        if (space != kPagedSpace && space != kDownloadSpace) {
-            return Reply(status, {kErrOutside}, faults, cx);
-        }
-        std::vector<std::uint8_t> data;
+    return ready;
+}
+
+Time Monitor::ReadMem(const Request& r, Context& cx)
+{
+    const Bytes& f = r.frame;
+    const std::uint8_t space = f[2];
+    const std::uint8_t page = f[3];
+    const std::uint32_t addr = Be32(f, 4);
+    const std::uint8_t n = f[8];
+    if (n > 157) {
+        cx.Anomaly("monitor: read of " + std::to_string(n) + " bytes, more than 157");
+    }
+    if (space != kPagedSpace && space != kDownloadSpace) {
+        return Reply(Kind::Status, {}, kErrOutside, r.faults, cx);
+    }
+    if (r.Refused()) {
+        return Reply(Kind::Status, {}, std::nullopt, r.faults, cx);
+    }
+    Bytes data;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        data.push_back(ReadCell(space, page, addr + i));
+    }
+    return Reply(Kind::Data, data, std::nullopt, r.faults, cx);
+}
+
+Time Monitor::WriteMem(const Request& r, Context& cx)
+{
+    return Store(r, false, cx);
+}
+
+Time Monitor::Download(const Request& r, Context& cx)
+{
+    return Store(r, true, cx);
+}
+
+Time Monitor::Store(const Request& r, bool download, Context& cx)
+{
+    const Bytes& f = r.frame;
+    const std::size_t len = f[0];
+    const std::size_t head = download ? 7 : 8;  // count byte excluded
+    const std::uint8_t page = download ? 0 : f[3];
+    const std::uint32_t addr = Be32(f, download ? 3 : 4);
+    const std::uint8_t n = f[head];
+    if (len != head + n) {
+        cx.Anomaly("monitor: frame of " + std::to_string(len) + " bytes announces " + std::to_string(n) + " data bytes");
+        return Reply(Kind::Status, {}, kErrBadOrder, r.faults, cx);
+    }
+    if (n > 128) {
+        cx.Anomaly("monitor: write of " + std::to_string(n) + " bytes, more than 128");
+    }
+    if (!r.Refused()) {
         for (std::uint32_t i = 0; i < n; ++i) {
-            data.push_back(ReadCell(space, page, addr + i));
-        }
-        return Reply(refused ? status : Kind::Data, refused ? std::vector<std::uint8_t>{} : data, faults, cx);
-    }
-    case MonitorRequest::WriteMem:
-    case MonitorRequest::Download: {
-        const bool download = request == int(MonitorRequest::Download);
-        const std::size_t head = download ? 7 : 8;  // count byte excluded
-        const std::uint8_t page = download ? 0 : f[3];
-        const std::uint32_t addr = Be32(f, download ? 3 : 4);
-        const std::uint8_t n = f[head];
-        if (len != head + n) {
-            cx.Anomaly("monitor: frame of " + std::to_string(len) + " bytes announces " + std::to_string(n) + " data bytes");
-            return Reply(status, {kErrBadOrder}, faults, cx);
-        }
-        if (n > 128) {
-            cx.Anomaly("monitor: write of " + std::to_string(n) + " bytes, more than 128");
-        }
-        if (!refused) {
-            for (std::uint32_t i = 0; i < n; ++i) {
-                if (!WriteCell(f[2], page, addr + i, f[head + 1 + i])) {
-                    return Reply(status, {kErrOutside}, faults, cx);
-                }
+            if (!WriteCell(f[2], page, addr + i, f[head + 1 + i])) {
+                return Reply(Kind::Status, {}, kErrOutside, r.faults, cx);
             }
         }
-        return Reply(status, {}, faults, cx);
     }
-    }
-    return cx.now;
+    return Reply(Kind::Status, {}, std::nullopt, r.faults, cx);
 }
 
 std::uint8_t Monitor::ReadCell(std::uint8_t space, std::uint8_t page, std::uint32_t addr) const
@@ -222,74 +267,51 @@ bool Monitor::WriteCell(std::uint8_t space, std::uint8_t page, std::uint32_t add
     return true;
 }
 
-Time Monitor::Reply(Kind kind, std::vector<std::uint8_t> data, const std::vector<Fault>& faults, Context& cx)
+Time Monitor::Reply(Kind kind, const Bytes& data, std::optional<std::uint8_t> error, const Injected& faults,
+                    Context& cx)
 {
-    // `data` holds the data of a data reply, or the error number of a refused request.
-    std::vector<std::uint8_t> bytes;
+    Bytes bytes;
     if (kind == Kind::Identify) {
         bytes.assign(kIdentify.begin(), kIdentify.end());
     } else if (kind == Kind::Data) {
         bytes = {std::uint8_t(data.size() + 2), 0x00, 0x00};
         bytes.insert(bytes.end(), data.begin(), data.end());
-    } else if (data.empty()) {
-        bytes = {0x02, 0x00, 0x00};
     } else {
-        bytes = {0x02, 0x40, data[0]};
+        bytes = {0x02, 0x00, 0x00};
     }
-    Time at = cx.now + Config_.latency;
-    bool silent = false;
-    bool shortReply = false;
-    std::vector<std::uint8_t> stray;
-    for (const Fault& f : faults) {
-        bool applies = true;
-        switch (f.action) {
-        case FaultAction::ErrorReply:
+    // The monitor's own refusal first; an injected one wins over it.
+    for (const std::optional<std::uint8_t>& refusal : {error, faults.error}) {
+        if (refusal) {
             bytes[1] |= 0x40;
-            bytes[2] = f.value;
-            break;
-        case FaultAction::WrongPattern:
-            applies = kind == Kind::Identify;
-            if (applies) {
-                bytes.back() ^= 0xFF;
-            }
-            break;
-        case FaultAction::WrongLength:
-            applies = kind == Kind::Data && !data.empty();
-            if (applies) {
-                bytes[0] = std::uint8_t(bytes[0] - 1);
-                bytes.pop_back();
-            }
-            break;
-        case FaultAction::ShortReply:
-            shortReply = true;
-            break;
-        case FaultAction::Silence:
-            silent = true;
-            break;
-        case FaultAction::Delay:
-            at += f.delay;
-            break;
-        case FaultAction::StrayByte:
-            stray.push_back(f.value);
-            break;
-        default:
-            applies = false;
-            break;
+            bytes[2] = *refusal;
         }
-        if (!applies) {
+    }
+    if (faults.wrongPattern) {
+        if (kind == Kind::Identify) {
+            bytes.back() ^= 0xFF;
+        } else {
             cx.Anomaly("fault does not apply to this monitor request");
         }
     }
-    if (shortReply) {
+    if (faults.wrongLength) {
+        if (kind == Kind::Data && !data.empty()) {
+            bytes[0] = std::uint8_t(bytes[0] - 1);
+            bytes.pop_back();
+        } else {
+            cx.Anomaly("fault does not apply to this monitor request");
+        }
+    }
+    if (faults.shortReply) {
         bytes.pop_back();
     }
+    const Time at = cx.now + Config_.latency + faults.delay;
     const Line::Origin origin{Machine::Monitor, cx.command};
-    if (!silent) {
+    if (!faults.silent) {
         for (const std::uint8_t b : bytes) {
             cx.line.Queue(at, b, 0, origin);
         }
     }
-    for (const std::uint8_t b : stray) {
+    for (const std::uint8_t b : faults.stray) {
         cx.line.Queue(at, b, kInjected, origin);
     }
     return at;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "context.h"
@@ -36,8 +37,46 @@ public:
 private:
     enum class Kind : std::uint8_t { Status, Data, Identify };
 
+    // What the faults that hit a request do to its answer, decoded once.
+    struct Injected {
+        std::optional<std::uint8_t> error;  // refused with this error number
+        bool silent = false;
+        bool shortReply = false;
+        bool wrongPattern = false;
+        bool wrongLength = false;
+        Time delay{};
+        std::vector<std::uint8_t> stray;
+    };
+
+    // The complete frame in hand and the faults that hit it.
+    struct Request {
+        const std::vector<std::uint8_t>& frame;
+        Injected faults;
+        bool Refused() const { return faults.error.has_value(); }
+    };
+
+    // One kind of request: its name, how its frame is recognised, and what answers it.
+    struct Handler {
+        MonitorRequest request;
+        const char* name;
+        bool (*matches)(const std::vector<std::uint8_t>& frame);
+        Time (Monitor::*run)(const Request& r, Context& cx);
+    };
+    static const Handler kHandlers[];
+
     Time Handle(Context& cx);
-    Time Reply(Kind kind, std::vector<std::uint8_t> data, const std::vector<Fault>& faults, Context& cx);
+    Time Identify(const Request& r, Context& cx);
+    Time SetBaud(const Request& r, Context& cx);
+    Time Control(const Request& r, Context& cx);
+    Time ReadMem(const Request& r, Context& cx);
+    Time WriteMem(const Request& r, Context& cx);
+    Time Download(const Request& r, Context& cx);
+    // Stores the frame's data: in the paged memory, or in the download space.
+    Time Store(const Request& r, bool download, Context& cx);
+    static Injected Decode(const std::vector<Fault>& faults, Context& cx);
+    // Answers `data` (a data reply), or a status reply that refuses with `error`.
+    Time Reply(Kind kind, const std::vector<std::uint8_t>& data, std::optional<std::uint8_t> error,
+               const Injected& faults, Context& cx);
     std::uint8_t ReadCell(std::uint8_t space, std::uint8_t page, std::uint32_t addr) const;
     bool WriteCell(std::uint8_t space, std::uint8_t page, std::uint32_t addr, std::uint8_t v);
 

@@ -145,6 +145,46 @@ TEST_F(MonitorWire, InjectedFaults)
     }
 }
 
+TEST_F(MonitorWire, AFaultNamesTheRequestItHitsAndOneThatDoesNotFitIsReported)
+{
+    struct Case {
+        Fault fault;
+        std::string exchange;
+        const char* note;
+        bool fits;
+    };
+    const Case cases[] = {
+        {Fault::OnRequest(MonitorRequest::SetBaud).ErrorReply(0x06), "> 03 00 07 02 < 02 40 06 > 00 < " + std::string(kIdentify), "set baud", true},
+        {Fault::OnRequest(MonitorRequest::WriteMem).Delay(std::chrono::milliseconds(5)),
+         "> 09 02 F0 00 00 00 00 10 01 AA < 02 00 00", "write memory", true},
+        {Fault::OnRequest(MonitorRequest::ReadMem).WrongPattern(), "> 08 01 F0 00 00 00 00 00 01 < 03 00 00 FF",
+         "read memory", false},
+        {Fault::OnRequest(MonitorRequest::Control).DeviceFailure(), "> 02 00 01 < 02 00 00", "control", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.exchange);
+        Config c = InMonitor();
+        c.faults = {k.fault};
+        Programmer sim(c);
+        TestHost host(sim.Path());
+        EXPECT_TRUE(Replay(host, k.exchange));
+        ASSERT_TRUE(sim.WaitIdle(host.Sent()));
+        const Transcript log = sim.Log();
+        bool noted = false;
+        for (const Event& e : log.Events()) {
+            noted = noted || (e.kind == EventKind::Fault && e.text == std::string("fault injected on monitor request ") + k.note);
+        }
+        EXPECT_TRUE(noted);
+        const std::vector<std::string> anomalies = log.Anomalies();
+        if (k.fits) {
+            EXPECT_TRUE(anomalies.empty());
+        } else {
+            ASSERT_EQ(anomalies.size(), 1u);
+            EXPECT_EQ(anomalies[0], "fault does not apply to this monitor request");
+        }
+    }
+}
+
 TEST_F(MonitorWire, WhatTheMonitorDoesAfterTheStart)
 {
     // Jumping at once, it leaves the host's set baud unanswered: the firmware listens at 9600.

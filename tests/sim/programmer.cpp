@@ -64,8 +64,16 @@ Programmer::Programmer(Config config, const Clock* clock)
 
 Programmer::~Programmer()
 {
+    Unplug();
+}
+
+void Programmer::Unplug()
+{
     Stop();
-    ::close(Master_);
+    if (Master_ >= 0) {
+        ::close(Master_);
+        Master_ = -1;
+    }
 }
 
 void Programmer::Stop()

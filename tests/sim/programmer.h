@@ -63,6 +63,9 @@ public:
 
     // Ends the thread (also done by the destructor).
     void Stop();
+    // Pulls the cable: ends the thread and closes the programmer's side, so that the host's
+    // port fails from now on. The transcript and the memory stay for inspection.
+    void Unplug();
 
 private:
     void Run(std::stop_token stop);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,8 @@ public:
     int CommProgress(const unsigned char percent, const clAdrs& address, const char* text) override
     {
         Seen.push_back({percent, address.GetLinear(), text ? text : "(null)"});
+        if (OnProgress)
+            OnProgress();
         return Seen.size() > StopAt ? 0 : 1;
     }
     void SetAddressesSeq(const clVXHugeBufIntr& buf) override
@@ -58,6 +61,8 @@ public:
 
     std::vector<Progress> Seen;
     std::size_t StopAt = SIZE_MAX;
+    // Runs at every progress report, where a test changes the world mid-operation.
+    std::function<void()> OnProgress;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> AddressRequests;
 };
 

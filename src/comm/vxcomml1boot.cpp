@@ -1,0 +1,127 @@
+// The boot-loader check and the firmware download: a programmer that
+// answers the probe from its boot monitor gets its firmware through the boot
+// library, which is loaded by file name for the download only.
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <string>
+
+#include "clexpt.h"
+#include "vxcommex.h"
+#include "vxcomml1.h"
+#include "vxport.h"
+
+namespace {
+
+constexpr char kBootLibrary[] = "libvxboot32.so";
+
+// The boot monitor's answer to the probe.
+constexpr std::uint8_t kMonitorId[15] = {0x0E, 0x02, 0x00, 0xFF, 0xAA, 0x55, 0x80, 0x40,
+                                         0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00};
+
+// The boot library, open while the object lives.
+class BootLibrary {
+public:
+    explicit BootLibrary(const std::string& path)
+    {
+        if (!path.empty()) {
+            Handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            return;
+        }
+        // Beside this library first, then wherever the loader looks.
+        Handle_ = dlopen(clVXCommLL1::DefaultBootLibrary().c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!Handle_)
+            Handle_ = dlopen(kBootLibrary, RTLD_NOW | RTLD_LOCAL);
+    }
+    BootLibrary(const BootLibrary&) = delete;
+    BootLibrary& operator=(const BootLibrary&) = delete;
+    ~BootLibrary()
+    {
+        if (Handle_)
+            dlclose(Handle_);
+    }
+
+    // The entry point; null when the library or the name is missing.
+    ComInitFn ComInit() const
+    {
+        return Handle_ ? reinterpret_cast<ComInitFn>(dlsym(Handle_, "com_init")) : nullptr;
+    }
+
+private:
+    void* Handle_ = nullptr;
+};
+
+}  // namespace
+
+std::string clVXCommLL1::DefaultBootLibrary()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&GetCurCommLL1), &info) == 0 || !info.dli_fname)
+        return kBootLibrary;
+    const std::string file = info.dli_fname;
+    const auto slash = file.rfind('/');
+    return slash == std::string::npos ? std::string(kBootLibrary) : file.substr(0, slash + 1) + kBootLibrary;
+}
+
+void BootProgress(double percent) noexcept
+{
+    // Called from inside the boot library: nothing may unwind into it, and a
+    // stop cannot leave the download half done, so it is not acted on.
+    try {
+        if (clVXCommLL1* ll = GetCurCommLL1())
+            static_cast<void>(ll->ReportProgress(percent, clAdrs(0)));
+    } catch (...) {
+    }
+}
+
+bool clVXCommLL1::BootLoaderCheck(int port)
+{
+    if (!IsBootMonitor())
+        return false;
+    RunBootLoader(port);
+    return true;
+}
+
+bool clVXCommLL1::IsBootMonitor()
+{
+    PushSeqID(sidBootCheck);
+    PushProgressOff();
+    // The probe's answer holds both flow characters: the line left by an
+    // aborted programming or a fast read is set back first.
+    if (SavedLine.Port != -1)
+        RestoreLine();
+    const auto slot = static_cast<std::uint32_t>(PortSlot);
+    static_cast<void>(Driver.PortPurgeInput(slot));
+    static_cast<void>(Driver.PortPurgeOutput(slot));
+    VX_PACKET probe;
+    probe.Count = 1;  // a lone 0x00, without terminator
+    SendPacket(probe, 100);
+    DrainOutput(100);
+    VX_PACKET reply;
+    reply.Count = sizeof kMonitorId;
+    try {
+        ReceiveReply(reply, 500, clAdrs(0), 0);
+    } catch (const clBscExpt&) {
+        // A running firmware does not answer the probe.
+    }
+    PopProgress();
+    PopSeqID();
+    return std::equal(std::begin(kMonitorId), std::end(kMonitorId), reply.Bytes);
+}
+
+void clVXCommLL1::RunBootLoader(int port)
+{
+    const BootLibrary library(BootLibraryPath);
+    const ComInitFn comInit = library.ComInit();
+    if (!comInit)
+        VX_THROW(clVXCommExpt());
+    // The boot library opens the same port itself, and ports are opened
+    // exclusively.
+    Disconnect();
+    PushProgressOn(0);
+    const int answer = comInit(port, BootProgress);
+    PopProgress();
+    if (answer != 1)
+        VX_THROW(clVXCommExpt());
+}

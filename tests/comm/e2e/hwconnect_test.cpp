@@ -1,0 +1,219 @@
+// Connecting to the simulated programmer: identification, the firmware and
+// adapter gates, the feedback mode, the port search and a lost cable.
+
+#include "e2e/hwfixture.h"
+
+#include "clverinfo.h"
+#include "vxcommer.h"
+#include "vxcommex.h"
+
+namespace {
+
+// A microcontroller of algorithm 0x19 (adapter id 7) that the firmware V4.16
+// supports.
+constexpr std::uint16_t mcu87C51 = 61;
+// A flash microcontroller that needs firmware 4.80.
+constexpr std::uint16_t lpc932 = 212;
+
+using Cfg = vxsim::Config;
+
+}  // namespace
+
+TEST_F(HwTest, ConnectsToTheFirmwareAndIdentifiesIt)
+{
+    Start(mcu87C51);
+    EXPECT_TRUE(vxsim::Exchange(sim->Log(), 0,
+                                "> 00"
+                                "> 03 55 < 55"
+                                "> 13 03 55 | 01 00 55 | 0D 00 55 | 09 7F F6 7F FF 55 < 09 \"VEXAF\" \"V4.80\""
+                                "> 13 00 55"
+                                "> 1B 55 < 1B 02"
+                                "> 13 0F 55"));
+    EXPECT_TRUE(Shown().empty());
+    ExpectCleanWire();
+}
+
+TEST_F(HwTest, FeedbackModeFollowsTheIdentityAndTheSwitch)
+{
+    struct Case {
+        const char* identity;
+        std::vector<std::string> args;
+        const char* tail;
+    } cases[] = {
+        {"VEXA ", {}, "> 13 00 55 > 13 0F 55"},
+        {"VEXAF", {"/NOFB"}, "> 13 00 55 > 1B 55 < 1B 02 > 13 10 55"},
+    };
+    for (const Case& c : cases) {
+        Start(mcu87C51, c.args, [&](Cfg& cfg) { cfg.identity = c.identity; });
+        const std::string golden = std::string("> 00 > 03 55 < 55 > 13 03 55 | 01 00 55 | 0D 00 55 | 09 7F F6 7F FF 55 < 09 \"") +
+                                   c.identity + "\" \"V4.80\" " + c.tail;
+        EXPECT_TRUE(vxsim::Exchange(sim->Log(), 0, golden)) << c.identity;
+    }
+}
+
+TEST_F(HwTest, TheFirmwareGateRefusesOldFirmwareAndOtherIdentities)
+{
+    struct Case {
+        const char* identity;
+        const char* version;
+        bool connects;
+        std::vector<unsigned> reports;
+    } cases[] = {
+        {"VEXA ", "V4.16", true, {}},
+        {"VEXA ", "V4.15", false, {ceFirmwareOld, ceConnect}},
+        {"VEXAX", "V5.00", false, {ceConnect}},
+    };
+    for (const Case& c : cases) {
+        NewScript();
+        comm.reset();
+        sim = MakeSim(mcu87C51, [&](Cfg& cfg) {
+            cfg.identity = c.identity;
+            cfg.version = c.version;
+        });
+        MakeHw({});
+        comm->Connect(VX_PORT_CFG{1, 1, 1});
+        EXPECT_EQ(comm->GetProtocol(), c.connects ? 1 : -1) << c.identity << c.version;
+        EXPECT_EQ(ShownNumbers(), c.reports) << c.identity << c.version;
+    }
+}
+
+TEST_F(HwTest, ADeviceTheFirmwareDoesNotSupportFailsEverySequenceWithOneReport)
+{
+    Start(lpc932, {}, [](Cfg& cfg) { cfg.version = "V4.70"; });
+    auto buf = Buffer(1);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_THROW(comm->ReadSeq(*buf), clExcptType<clVXTargetErr>);
+        EXPECT_EQ(comm->GetProtocol(), 1);
+    }
+    EXPECT_EQ(ShownNumbers(), (std::vector<unsigned>{ceFirmwareDevice, ceFirmwareDevice}));
+    EXPECT_EQ(PacketsOf(0x04).size(), 2u);
+    EXPECT_EQ(PacketsOf(0x09).size(), 3u) << "only the system information is read";
+}
+
+TEST_F(HwTest, AWrongAdapterIsADeviceFailureUnlessIgnored)
+{
+    Start(mcu87C51, {}, [](Cfg& cfg) { cfg.adapterId = 0x33; });
+    auto buf = Buffer(1);
+    EXPECT_THROW(comm->BlnkChkSeq(*buf), clExcptType<clVXTargetErr>);
+    EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceWrongAdapter});
+    EXPECT_TRUE(PacketsOf(0x07).empty());
+
+    NewScript();
+    Start(mcu87C51, {"/IGNOREADP"}, [](Cfg& cfg) { cfg.adapterId = 0x33; });
+    buf = Buffer(1);
+    comm->BlnkChkSeq(*buf);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(PacketsOf(0x05).empty());
+    EXPECT_EQ(PacketsOf(0x07).size(), 1u);
+    ExpectCleanWire();
+}
+
+TEST_F(HwTest, VersionsOfTheProtocolAndOfTheProgrammer)
+{
+    Start(mcu87C51);
+    std::vector<clVerInfo> list;
+    comm->GetProtocolVer(list);
+    comm->GetVXVer(list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0].GetName(), "VXComm-1");
+    EXPECT_EQ(list[0].GetHiVer(), 3);
+    EXPECT_STREQ(list[1].GetName(), "VEXAF");
+    EXPECT_EQ(list[1].GetHiVer(), 4);
+    EXPECT_EQ(list[1].GetLoVer(), 80);
+}
+
+TEST_F(HwTest, AProgrammerThatFallsSilentGivesAVersionRecordOfItsOwn)
+{
+    Start(mcu87C51);
+    // The read of the connection and of the prolog are answered, the next not.
+    sim->AddFault(vxsim::Fault::OnCommand(0x09).Nth(3).Silence());
+    std::vector<clVerInfo> list;
+    comm->GetVXVer(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].GetName(), "Communication Error");
+    EXPECT_EQ(list[0].GetHiVer(), 0);
+}
+
+TEST_F(HwTest, APortSearchFindsTheProgrammerOnTheSecondPort)
+{
+    Code = mcu87C51;
+    auto silent = MakeSim(mcu87C51, [](Cfg& cfg) { cfg.faults = {vxsim::Fault::OnCommand(0x03).Silence()}; }, 1);
+    sim = MakeSim(mcu87C51, {}, 2);
+    MakeHw({});
+    comm->SetupDevice(mcu87C51);
+    const VX_PORT_CFG requests[] = {{1, 1, 1}, {2, 1, 1}};
+    const VX_PORT_CFG found = comm->SearchConnect(2, requests);
+    EXPECT_EQ(found.Port, 2);
+    EXPECT_EQ(comm->GetProtocol(), 1);
+    EXPECT_TRUE(Shown().empty());
+    auto buf = Buffer(1);
+    buf->SetCmdAddresses(clAdrs(0), clAdrs(0xFF));
+    comm->ReadSeq(*buf);
+    EXPECT_FALSE(silent->Log().Packets().empty()) << "the first port was tried";
+    ExpectCleanWire();
+}
+
+TEST_F(HwTest, APulledCableEndsTheOperationWithTheGeneralErrorAndTheNextConnectsTheDemonstration)
+{
+    Start(mcu87C51);
+    auto buf = Buffer(1);
+    bool pulled = false;
+    // The cable goes while the device is read.
+    comm->OnProgress = [&] {
+        if (!pulled && comm->GetSeqID() == seqRead) {
+            pulled = true;
+            sim->Unplug();
+        }
+    };
+    EXPECT_THROW(comm->ReadSeq(*buf), clExcptType<clVXCommExpt>);
+    EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceGeneral});
+    EXPECT_EQ(comm->IsCommExist(), 0);
+}
+
+namespace {
+
+// The firmware frames of the downloads in a transcript that start the image.
+std::size_t Downloads(const vxsim::Transcript& log)
+{
+    std::size_t n = 0;
+    for (const vxsim::Packet& p : log.Packets())
+        if (p.machine == vxsim::Machine::Monitor && p.command == vxsim::kMonitorCommand + int(vxsim::MonitorRequest::Download) &&
+            p.bytes.size() > 6 && p.bytes[3] == 0 && p.bytes[4] == 0 && p.bytes[5] == 0 && p.bytes[6] == 0)
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(HwTest, AProgrammerInItsBootMonitorIsGivenItsFirmwareAndConnects)
+{
+    BootLibrary = VXBOOT_SIM_LIBRARY;
+    Start(mcu87C51, {}, [](Cfg& cfg) { cfg.startIn = vxsim::StartIn::Monitor; });
+    EXPECT_EQ(Downloads(sim->Log()), 1u);
+    EXPECT_EQ(sim->Inspect([](const vxsim::Engine& e) { return e.Active(); }), vxsim::Machine::Firmware);
+    ASSERT_FALSE(comm->Seen.empty());
+    EXPECT_EQ(comm->Seen.back().percent, 100u);
+    EXPECT_EQ(comm->Seen.back().text, "Booting");
+    EXPECT_TRUE(Shown().empty());
+
+    auto buf = Buffer(1);
+    buf->SetCmdAddresses(clAdrs(0), clAdrs(0x3FF));
+    comm->ReadSeq(*buf);
+    EXPECT_EQ(Downloads(sim->Log()), 1u);
+    ExpectCleanWire();
+}
+
+TEST_F(HwTest, AFirmwareThatFallsBackIntoTheMonitorIsGivenOneDownloadPerConnection)
+{
+    BootLibrary = VXBOOT_SIM_LIBRARY;
+    Code = mcu87C51;
+    sim = MakeSim(mcu87C51, [](Cfg& cfg) {
+        cfg.startIn = vxsim::StartIn::Monitor;
+        cfg.afterStart = vxsim::AfterStart::StayInMonitor;
+    });
+    MakeHw({});
+    comm->Connect(VX_PORT_CFG{1, 1, 1});
+    EXPECT_EQ(comm->GetProtocol(), -1);
+    EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceConnect});
+    EXPECT_EQ(Downloads(sim->Log()), 1u);
+}

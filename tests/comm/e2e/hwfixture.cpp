@@ -1,0 +1,111 @@
+#include "e2e/hwfixture.h"
+
+#include <cstdlib>
+
+#include "dbase32.h"
+
+HwTest::~HwTest()
+{
+    // The object disconnects before its programmer goes.
+    comm.reset();
+    sim.reset();
+}
+
+std::unique_ptr<vxsim::Programmer> HwTest::MakeSim(std::uint16_t code, const Tweak& tweak, int com)
+{
+    vxsim::Config config;
+    vxsim::ApplyDatabaseDevice(config, db, code);
+    if (tweak)
+        tweak(config);
+    auto p = std::make_unique<vxsim::Programmer>(std::move(config));
+    setenv(("VEXA_COM" + std::to_string(com)).c_str(), p->Path().c_str(), 1);
+    return p;
+}
+
+void HwTest::MakeHw(std::vector<std::string> args)
+{
+    Make(std::move(args));
+    comm->SetProtocolFactory([this](int p, clVXComm* owner, clCommSwtch* switches, clDataBase* database) {
+        std::unique_ptr<clVXCommLL> proto = CreateProtocol(p, owner, switches, database);
+        if (p == 1 && !BootLibrary.empty())
+            static_cast<clVXCommLL1&>(*proto).SetBootLibrary(BootLibrary);
+        return proto;
+    });
+}
+
+void HwTest::Start(std::uint16_t code, std::vector<std::string> args, const Tweak& tweak)
+{
+    Code = code;
+    comm.reset();
+    sim = MakeSim(code, tweak);
+    MakeHw(std::move(args));
+    comm->SetupDevice(code);
+    comm->Connect(VX_PORT_CFG{1, 1, 1});
+    ASSERT_EQ(comm->GetProtocol(), 1) << sim->Log().Describe();
+}
+
+std::unique_ptr<clVXHugeBuffer> HwTest::Buffer(int space, bool bound)
+{
+    auto buf = std::make_unique<clVXHugeBuffer>(bound ? comm.get() : nullptr, "Device");
+    buf->SetSpaceId(static_cast<std::uint32_t>(space));
+    if (space == 5) {
+        EXPECT_TRUE(buf->SetParams(3, clAdrs(0)));
+        return buf;
+    }
+    const clDBChip chip = db.GetChip(Code);
+    for (std::uint16_t i = 0; i < chip.GetBufCount(); ++i) {
+        const clDBBuf area = db.GetBuf(chip.GetBufNo(i));
+        if (area.GetSpace() != space)
+            continue;
+        EXPECT_TRUE(buf->SetParams(area.GetStopAdrs() - area.GetStartAdrs() + 1, clAdrs(area.GetStartAdrs())));
+        buf->SetBlkAlignment(static_cast<std::uint16_t>(area.GetBlkAlignment()));
+        return buf;
+    }
+    ADD_FAILURE() << "device " << Code << " has no memory area of space " << space;
+    return buf;
+}
+
+std::vector<std::uint8_t> HwTest::Cells(int space) const
+{
+    return sim->Inspect([&](const vxsim::Engine& e) { return e.Memory().Cells(space); });
+}
+
+void HwTest::SetCells(int space, std::uint32_t at, const std::vector<std::uint8_t>& bytes)
+{
+    sim->Change([&](vxsim::Engine& e) { e.Memory().Set(space, at, bytes); });
+}
+
+std::vector<std::uint8_t> HwTest::Bytes(clVXHugeBufIntr& buf)
+{
+    std::vector<std::uint8_t> b((buf.GetCmdStopAdrs() - buf.GetCmdStartAdrs()) + 1);
+    buf.GetCode(buf.GetCmdStartAdrs(), buf.GetCmdStopAdrs(), b.data());
+    return b;
+}
+
+void HwTest::Pattern(clVXHugeBufIntr& buf, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> b(buf.GetLength());
+    for (std::size_t i = 0; i < b.size(); ++i)
+        b[i] = static_cast<std::uint8_t>(seed + i * 7 + (i >> 8));
+    buf.SetCode(buf.GetStartAdrs(), buf.GetStartAdrs() + static_cast<std::uint32_t>(b.size() - 1), b.data());
+}
+
+void HwTest::ExpectCleanWire() const
+{
+    const vxsim::Transcript log = sim->Log();
+    EXPECT_TRUE(vxsim::NoAnomalies(log));
+    EXPECT_TRUE(vxsim::FlowControlOnlyWhileProgramming(log));
+    EXPECT_TRUE(vxsim::SpeedFollowsSwitches(log));
+    EXPECT_TRUE(vxsim::BlocksStayInPages(log));
+    EXPECT_TRUE(vxsim::ProbeBeforeEachBegin(log));
+}
+
+std::vector<vxsim::Packet> HwTest::PacketsOf(int command) const
+{
+    std::vector<vxsim::Packet> out;
+    const vxsim::Transcript log = sim->Log();
+    for (const vxsim::Packet& p : log.Packets())
+        if (p.machine == vxsim::Machine::Firmware && p.command == command)
+            out.push_back(p);
+    return out;
+}
