@@ -236,9 +236,10 @@ bool MainDia::LoadProject(const QString& path)
     EventPump::pump();
     SetChip(ChipIdOpt->GetValue(), loaded != 1);
     TransferSpcOpt(1);
-    PrjPath = QFileInfo(path).absoluteFilePath();
-    if (auto* field = findChild<QLabel*>(CtlName(ctlProject)))
-        field->setText(PrjPath);
+    SetPrjDescr(QString::fromStdString(ProjDescOpt->GetValue()));
+    SetPrjPath(QFileInfo(path).absoluteFilePath());
+    // Only a project read whole may be written back without a question.
+    SetPrjOnDisk(loaded == 1 ? PrjPath : QString());
     InitSpcBuffers();
     OpState.Result(kept);
     return loaded == 1;

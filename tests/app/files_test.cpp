@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "filedlg_support.h"
+#include "maindia.h"
+#include "recsinks.h"
+#include "sbasedlg.h"
+#include "settingsdir.h"
+#include "spctext.h"
+#include "testsupport/arglist.h"
+#include "testsupport/scratchdir.h"
+#include "testsupport/scriptntfy.h"
+#include "vexabuff.h"
+#include "vexaopts.h"
+#include "vxapp.h"
+#include "vxerrmngr.h"
+#include "vxframe.h"
+#include "vxreg.h"
+#include "vxstrings.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes{std::istreambuf_iterator<char>(in), {}};
+}
+
+// The program on a first run in the demonstration mode, its reports
+// answered by a script, its help recorded; device 1 with its data page.
+class ProgramFiles : public testing::Test {
+protected:
+    ProgramFiles() { ErrMngr.OpenErrMngr(new ScriptedNotifier(Script), &GetProgramModule()); }
+    ~ProgramFiles() override
+    {
+        ErrMngr.CloseErrMngr();
+        QDir::setCurrent(Cwd);
+    }
+    void Start()
+    {
+        QDir::setCurrent(QString::fromStdString(Files.Get().string()));
+        App.SetSplashMinMs(0);
+        Frame = &App.InitMainWindow(Args.argc(), Args.argv());
+        Dia = Frame->GetClient();
+        auto help = std::make_unique<RecordingHelpService>();
+        Help = help.get();
+        Dia->SetHelpService(std::move(help));
+        Frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame));
+        Page = Dia->GetSpcHandler(1).GetDlg();
+        ASSERT_NE(Page, nullptr);
+        Buf = Page->GetBuf();
+        ASSERT_GE(Buf->GetLength(), 256u);
+    }
+    template <class W = QLabel>
+    W* Ctl(int id)
+    {
+        return Dia->findChild<W*>(CtlName(id));
+    }
+    QString Path(const char* name) const { return QString::fromStdString((Files.Get() / name).string()); }
+    // The command range's bytes.
+    Bytes Range() const
+    {
+        Bytes bytes(Buf->GetCmdStopAdrs() - Buf->GetCmdStartAdrs() + 1);
+        Buf->GetCode(Buf->GetCmdStartAdrs(), Buf->GetCmdStopAdrs(), bytes.data());
+        return bytes;
+    }
+    void SetRange(const Bytes& bytes) { Buf->SetCodeFComm(Buf->GetCmdStartAdrs(), Buf->GetCmdStopAdrs(), bytes.data()); }
+    Bytes Pattern() const
+    {
+        Bytes bytes(Buf->GetCmdStopAdrs() - Buf->GetCmdStartAdrs() + 1);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        return bytes;
+    }
+    std::vector<int> ShownNumbers() const
+    {
+        std::vector<int> numbers;
+        for (const ShownReport& r : Script->Shown())
+            numbers.push_back(r.ErrNo);
+        return numbers;
+    }
+    // The Save button's dialog answered with the type and the file.
+    void SaveAsWith(int type, const QString& file)
+    {
+        OnModal<TvexaSaveDlg>([type, file](TvexaSaveDlg* dlg) {
+            EXPECT_TRUE(ChooseType(dlg, type)) << type;
+            AcceptFile(dlg, file);
+        });
+        Page->SaveAs();
+    }
+
+    SettingsDir Settings;
+    ScratchDir Files{"vexa-files-" + std::to_string(::getpid())};
+    std::shared_ptr<NotifyScript> Script = std::make_shared<NotifyScript>();
+    QString Cwd = QDir::currentPath();
+    ArgList Args{"vexawin", "-Demo"};
+    vexaApp App;
+    TVexaFrameWindow* Frame = nullptr;
+    MainDia* Dia = nullptr;
+    RecordingHelpService* Help = nullptr;
+    clSpcBaseDlg* Page = nullptr;
+    clVXHugeBuffer* Buf = nullptr;
+};
+
+// Each format of the Save button writes the range; the file read back into
+// an erased buffer gives the same bytes, the checksum line follows, and the
+// file is the space's reference from then on.
+TEST_F(ProgramFiles, EachFileTypeSavesAndLoadsTheRange)
+{
+    Start();
+    const struct {
+        int SaveType;
+        int LoadType;
+        const char* Name;
+    } cases[] = {
+        {ftBinary, ftBinary, "data.bin"},       {ftIntelHex, ftIntelAny, "plain.hex"},
+        {ftIntelExt, ftIntelAny, "ext.hex"},    {ftIntel386, ftIntelHex, "linear.hex"},
+        {ftMotorolaS1, ftMotorolaAny, "d.s1"},  {ftMotorolaS2, ftMotorolaS2, "d.s2"},
+        {ftMotorolaS3, ftMotorolaAny, "d.s3"},
+    };
+    const Bytes pattern = Pattern();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetRange(pattern);
+        SaveAsWith(c.SaveType, Path(c.Name));
+        ASSERT_TRUE(std::filesystem::exists(Files.Get() / c.Name));
+        EXPECT_EQ(Page->GetRefFile(), Path(c.Name));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Ctl(ctlHexBinFile)->toolTip().isEmpty() ? Ctl(ctlHexBinFile)->text() : Ctl(ctlHexBinFile)->toolTip(),
+                  Path(c.Name));
+
+        SetRange(Bytes(pattern.size(), 0xFF));
+        Dia->EvBufferChanged();
+        const QString erased = Ctl(ctlChkSumVal)->text();
+        const bool loaded = c.LoadType == ftBinary ? Page->LoadBin(Path(c.Name)) : Page->LoadHex(Path(c.Name), c.LoadType);
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(Range(), pattern);
+        Dia->EvBufferChanged();
+        EXPECT_NE(Ctl(ctlChkSumVal)->text(), erased);
+        EXPECT_EQ(Ctl(ctlChkSumVal)->text().toStdString(), ChkSumText(Buf->ChkSum(Buf->GetCmdStartAdrs(), Buf->GetCmdStopAdrs())));
+    }
+    EXPECT_TRUE(Script->Shown().empty()) << ShownNumbers().size() << " reports";
+    // The first records as their formats spell them.
+    const auto firstLine = [this](const char* name) {
+        std::ifstream in(Files.Get() / name);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    };
+    EXPECT_EQ(firstLine("plain.hex"), ":10000000030A11181F262D343B424950575E656C78\r");
+    EXPECT_EQ(firstLine("d.s1"), "S1130000030A11181F262D343B424950575E656C74\r");
+    const Bytes bin = ReadFile(Files.Get() / "data.bin");
+    EXPECT_EQ(bin, pattern);
+}
+
+}  // namespace
