@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -104,6 +105,9 @@ protected:
     {
         OnModal<TvexaSaveDlg>([type, file](TvexaSaveDlg* dlg) {
             EXPECT_TRUE(ChooseType(dlg, type)) << type;
+            // A file that exists is replaced only when the user says so.
+            if (QFileInfo::exists(file))
+                OnModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
             AcceptFile(dlg, file);
         });
         Page->SaveAs();
@@ -171,6 +175,84 @@ TEST_F(ProgramFiles, EachFileTypeSavesAndLoadsTheRange)
     EXPECT_EQ(firstLine("d.s1"), "S1130000030A11181F262D343B424950575E656C74\r");
     const Bytes bin = ReadFile(Files.Get() / "data.bin");
     EXPECT_EQ(bin, pattern);
+}
+
+}  // namespace
+
+namespace {
+
+// A file that is not read or written is told, and never becomes the
+// space's reference file.
+TEST_F(ProgramFiles, AFileThatFailsIsToldAndNeverBecomesTheReference)
+{
+    Start();
+    ASSERT_TRUE(Page->LoadBin(Path("none.bin")) == false);
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{12});
+    ASSERT_TRUE(Script->Shown()[0].Text.has_value());
+    EXPECT_EQ(*Script->Shown()[0].Text, "File " + Path("none.bin").toStdString() + " could not be read.");
+    EXPECT_FALSE(Page->LoadHex(Path("none.hex"), ftIntelAny));
+    EXPECT_TRUE(Page->GetRefFile().isEmpty());
+
+    // A range that starts past the end of a binary file has nothing to load.
+    {
+        std::ofstream(Files.Get() / "short.bin", std::ios::binary) << std::string(16, 'x');
+    }
+    Buf->clVXHugeBufIntr::SetCmdAddresses(Buf->GetStartAdrs() + 0x10, Buf->GetCmdStopAdrs());
+    Script->ClearShown();
+    EXPECT_FALSE(Page->LoadBin(Path("short.bin")));
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{14});
+    EXPECT_TRUE(Page->GetRefFile().isEmpty());
+
+    // A full disk: the binary and the hex writer both fail at the end.
+    std::filesystem::create_symlink("/dev/full", Files.Get() / "full.bin");
+    std::filesystem::create_symlink("/dev/full", Files.Get() / "full.hex");
+    Script->ClearShown();
+    SaveAsWith(ftBinary, Path("full.bin"));
+    // The hex writer meets the disk error when it closes the file: it asks
+    // with Retry and Abort, then the file is told as not written.
+    Script->Answer(resOk);
+    Script->Answer(resAbort);
+    SaveAsWith(ftIntelHex, Path("full.hex"));
+    EXPECT_EQ(ShownNumbers(), (std::vector<int>{13, 107, 13}));
+    EXPECT_EQ(Script->Shown()[1].ErrOpt, optRetry | optAbort);
+    EXPECT_EQ(*Script->Shown()[1].Text, "ERROR: Disk Input/Output error.");
+    EXPECT_TRUE(Page->GetRefFile().isEmpty());
+}
+
+// A project saved, opened again and saved again is the same file, byte for
+// byte; reference names are stored relative to the project's folder.
+TEST_F(ProgramFiles, AProjectSavedOpenedAndSavedAgainIsTheSameFile)
+{
+    Start();
+    std::filesystem::create_directories(Files.Get() / "data");
+    SetRange(Pattern());
+    SaveAsWith(ftIntelHex, Path("data/Image.HEX"));
+    ASSERT_EQ(Page->GetRefFile(), Path("data/Image.HEX"));
+    ASSERT_TRUE(Page->SaveProject(Path("one.vxf"), ctlFdSaveHexRef, "A description"));
+    EXPECT_EQ(RegGetString("Settings", "lastPrj", QString()), Path("one.vxf"));
+    EXPECT_EQ(Ctl(ctlDescr)->text(), "A description");
+    EXPECT_EQ(Page->GetRefFile(), Path("data/Image.HEX")) << "in memory the name stays whole";
+    const Bytes one = ReadFile(Files.Get() / "one.vxf");
+    const std::string stored = "data/Image.HEX";
+    EXPECT_NE(std::search(one.begin(), one.end(), stored.begin(), stored.end()), one.end());
+
+    ASSERT_TRUE(Dia->LoadProject(Path("one.vxf")));
+    Page = Dia->GetSpcHandler(1).GetDlg();
+    ASSERT_NE(Page, nullptr);
+    EXPECT_EQ(Ctl(ctlDescr)->text(), "A description");
+    ASSERT_TRUE(Page->SaveProject(Path("two.vxf"), ctlFdSaveHexRef, Dia->GetPrjDescr()));
+    EXPECT_EQ(ReadFile(Files.Get() / "two.vxf"), one);
+
+    // With the images instead: the buffer comes back from the project.
+    Buf = Page->GetBuf();
+    SetRange(Pattern());
+    ASSERT_TRUE(Page->SaveProject(Path("three.vxf"), ctlFdSaveImage, "Images"));
+    SetRange(Bytes(Pattern().size(), 0));
+    ASSERT_TRUE(Dia->LoadProject(Path("three.vxf")));
+    Buf = Dia->GetSpcHandler(1).GetDlg()->GetBuf();
+    EXPECT_EQ(Range(), Pattern());
+    ASSERT_TRUE(Dia->GetSpcHandler(1).GetDlg()->SaveProject(Path("four.vxf"), ctlFdSaveImage, "Images"));
+    EXPECT_EQ(ReadFile(Files.Get() / "four.vxf"), ReadFile(Files.Get() / "three.vxf"));
 }
 
 }  // namespace
