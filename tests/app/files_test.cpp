@@ -59,8 +59,11 @@ protected:
     void Start()
     {
         QDir::setCurrent(QString::fromStdString(Files.Get().string()));
-        App.SetSplashMinMs(0);
-        Frame = &App.InitMainWindow(Args.argc(), Args.argv());
+        // A program of its own each time.
+        Frame = nullptr;
+        App = std::make_unique<vexaApp>();
+        App->SetSplashMinMs(0);
+        Frame = &App->InitMainWindow(Args.argc(), Args.argv());
         Dia = Frame->GetClient();
         auto help = std::make_unique<RecordingHelpService>();
         Help = help.get();
@@ -85,6 +88,7 @@ protected:
         Buf->GetCode(Buf->GetCmdStartAdrs(), Buf->GetCmdStopAdrs(), bytes.data());
         return bytes;
     }
+    void CloseFailsToSave(const QString& file);
     void SetRange(const Bytes& bytes) { Buf->SetCodeFComm(Buf->GetCmdStartAdrs(), Buf->GetCmdStopAdrs(), bytes.data()); }
     Bytes Pattern() const
     {
@@ -118,7 +122,7 @@ protected:
     std::shared_ptr<NotifyScript> Script = std::make_shared<NotifyScript>();
     QString Cwd = QDir::currentPath();
     ArgList Args{"vexawin", "-Demo"};
-    vexaApp App;
+    std::unique_ptr<vexaApp> App;
     TVexaFrameWindow* Frame = nullptr;
     MainDia* Dia = nullptr;
     RecordingHelpService* Help = nullptr;
@@ -253,6 +257,124 @@ TEST_F(ProgramFiles, AProjectSavedOpenedAndSavedAgainIsTheSameFile)
     EXPECT_EQ(Range(), Pattern());
     ASSERT_TRUE(Dia->GetSpcHandler(1).GetDlg()->SaveProject(Path("four.vxf"), ctlFdSaveImage, "Images"));
     EXPECT_EQ(ReadFile(Files.Get() / "four.vxf"), ReadFile(Files.Get() / "three.vxf"));
+}
+
+}  // namespace
+
+namespace {
+
+// How the project save dialog of the save question is answered.
+enum class SaveDlg { None, Cancel, Ok };
+
+void AnswerSaveDlg(SaveDlg answer, const QString& file)
+{
+    if (answer == SaveDlg::None)
+        return;
+    OnModal<TvexaSaveDlg>([answer, file](TvexaSaveDlg* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), "Save File");
+        if (answer == SaveDlg::Cancel) {
+            dlg->reject();
+            return;
+        }
+        if (QFileInfo::exists(file))
+            OnModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        AcceptFile(dlg, file);
+    });
+}
+
+// Both ways out ask the save question of a changed project; Esc asks first
+// whether to quit. Every answer, and where the program is afterwards.
+TEST_F(ProgramFiles, BothWaysOutAskTheSaveQuestionWithEveryAnswer)
+{
+    const struct {
+        const char* Name;
+        bool Esc;
+        bool Modified;
+        std::vector<ERR_RESULT> Answers;
+        SaveDlg Dialog;
+        bool Closes;
+        std::vector<int> Reports;
+    } cases[] = {
+        {"esc, quit cancelled", true, true, {resCancel}, SaveDlg::None, false, {5}},
+        {"esc, nothing changed", true, false, {resOk}, SaveDlg::None, true, {5}},
+        {"esc, save cancelled", true, true, {resOk, resCancel}, SaveDlg::None, false, {5, 6}},
+        {"esc, not saved", true, true, {resOk, resNo}, SaveDlg::None, true, {5, 6}},
+        {"esc, dialog cancelled", true, true, {resOk, resYes}, SaveDlg::Cancel, false, {5, 6}},
+        {"esc, saved", true, true, {resOk, resYes}, SaveDlg::Ok, true, {5, 6}},
+        {"close, nothing changed", false, false, {}, SaveDlg::None, true, {}},
+        {"close, save cancelled", false, true, {resCancel}, SaveDlg::None, false, {6}},
+        {"close, not saved", false, true, {resNo}, SaveDlg::None, true, {6}},
+        {"close, dialog cancelled", false, true, {resYes}, SaveDlg::Cancel, false, {6}},
+        {"close, saved", false, true, {resYes}, SaveDlg::Ok, true, {6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Start();
+        Script->ClearShown();
+        for (ERR_RESULT a : c.Answers)
+            Script->Answer(a);
+        std::filesystem::remove(Files.Get() / "saved.vxf");
+        if (c.Modified)
+            Dia->SetModified();
+        AnswerSaveDlg(c.Dialog, Path("saved.vxf"));
+        if (c.Esc)
+            Dia->CmCancel();
+        else
+            (void)Frame->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Frame->isVisible(), !c.Closes);
+        EXPECT_EQ(ShownNumbers(), c.Reports);
+        EXPECT_EQ(std::filesystem::exists(Files.Get() / "saved.vxf"), c.Dialog == SaveDlg::Ok);
+        EXPECT_EQ(Script->Unanswered(), 0u);
+        if (!c.Closes)
+            EXPECT_EQ(Ctl(ctlStatus)->text(), "Ready");
+        else
+            EXPECT_EQ(RegGetString("Actions Sounds", "Ready", "none"), "0,") << "the sounds are kept";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A project that cannot be written keeps the program open, says why, and
+// stays changed: the next close asks again.
+void ProgramFiles::CloseFailsToSave(const QString& file)
+{
+    Start();
+    Script->ClearShown();
+    Dia->SetModified();
+    Script->Answer(resYes);
+    AnswerSaveDlg(SaveDlg::Ok, file);
+    EXPECT_FALSE(Frame->close());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Frame->isVisible());
+    ASSERT_EQ(ShownNumbers(), (std::vector<int>{6, 15}));
+    EXPECT_EQ(*Script->Shown()[1].Text, "The project could not be saved in " + file.toStdString() + ".");
+    EXPECT_EQ(Ctl(ctlStatus)->text(), "Error");
+    EXPECT_EQ(Ctl(ctlStatus)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(RegGetString("Settings", "lastPrj", "none"), "none");
+
+    Script->Answer(resNo);
+    EXPECT_TRUE(Frame->close()) << "still changed: asked again";
+    EXPECT_EQ(ShownNumbers(), (std::vector<int>{6, 15, 6}));
+}
+
+TEST_F(ProgramFiles, AProjectSaveOntoAFullDiskKeepsTheProgramOpen)
+{
+    std::filesystem::create_symlink("/dev/full", Files.Get() / "full.vxf");
+    CloseFailsToSave(Path("full.vxf"));
+}
+
+TEST_F(ProgramFiles, AProjectSaveIntoAFolderTheUserCannotWriteKeepsTheProgramOpen)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into any folder";
+    std::filesystem::create_directories(Files.Get() / "locked");
+    std::filesystem::permissions(Files.Get() / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    CloseFailsToSave(Path("locked/p.vxf"));
+    std::filesystem::permissions(Files.Get() / "locked", std::filesystem::perms::owner_all);
 }
 
 }  // namespace
