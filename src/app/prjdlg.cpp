@@ -70,7 +70,11 @@ void TvexaFileDlg::Place(QWidget* panel)
 {
     auto* helpBttn = Named(new QPushButton("&Help", panel), ctlFdHelp);
     helpBttn->setAutoDefault(false);
-    connect(helpBttn, &QPushButton::clicked, this, &TvexaFileDlg::ShowHelp);
+    // The Help button shows the dialog's topic.
+    connect(helpBttn, &QPushButton::clicked, this, [this] {
+        if (Help)
+            Help->context(HelpCtx);
+    });
     auto* side = qobject_cast<QVBoxLayout*>(panel->layout());
     side->addStretch(1);
     side->addWidget(helpBttn, 0, Qt::AlignRight);

@@ -378,3 +378,56 @@ TEST_F(ProgramFiles, AProjectSaveIntoAFolderTheUserCannotWriteKeepsTheProgramOpe
 }
 
 }  // namespace
+
+namespace {
+
+// F1 on the main dialog: the topic of the focused control, the keyword
+// search for Settings, the page's topic for the page's controls.
+TEST_F(ProgramFiles, F1ShowsTheTopicOfTheFocusedControl)
+{
+    Start();
+    Frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame));
+    const auto f1On = [this](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_F1);
+    };
+    f1On(Ctl<QWidget>(ctlSettings));
+    f1On(Ctl<QWidget>(ctlProgram));
+    f1On(Ctl<QWidget>(ctlRead));
+    f1On(Page->findChild<QWidget*>(CtlName(2068)));
+    EXPECT_EQ(Help->Calls, (QStringList{"key Settings command", "context 13", "context 14", "context 108"}));
+}
+
+// The report dialogs bring their sound by their severity, unless muted.
+TEST_F(ProgramFiles, ReportsPlayTheSoundOfTheirSeverity)
+{
+    RegSetString("Actions Sounds", "InfoDlg", "1,");
+    RegSetString("Actions Sounds", "Error", "2,/no/such/file.wav");
+    Start();
+    std::vector<int> asked;
+    Dia->SetActionSoundHook([&](int action) { asked.push_back(action); });
+    auto sink = std::make_unique<RecordingSoundSink>();
+    RecordingSoundSink* sounds = sink.get();
+    Dia->SetSoundSink(std::move(sink));
+    for (int type : {errNote, errWarning, errError, errInternal, errFatal, errNone})
+        Dia->EvErrNotify(type);
+    EXPECT_EQ(asked, (std::vector<int>{15, 16, 14, 14, 14}));
+    EXPECT_EQ(sounds->Calls, (QStringList{"beep", "wave /no/such/file.wav", "wave /no/such/file.wav",
+                                          "wave /no/such/file.wav"}));
+}
+
+TEST_F(ProgramFiles, ALongProjectPathIsShortenedFromTheLeftAtASeparator)
+{
+    Start();
+    const QString deep = "/" + QString("folder/").repeated(40) + "project.vxf";
+    Dia->SetPrjPath(deep);
+    const QString shown = Ctl(ctlProject)->text();
+    EXPECT_TRUE(shown.startsWith("/.../")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/project.vxf"));
+    EXPECT_TRUE(deep.endsWith(shown.mid(4)));
+    EXPECT_EQ(Ctl(ctlProject)->toolTip(), deep);
+}
+
+}  // namespace
