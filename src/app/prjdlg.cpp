@@ -48,7 +48,9 @@ TvexaFileDlg::TvexaFileDlg(QWidget* parent, const FileDlgData& data, const QStri
     FilterIdx = data.filterIdx >= 1 && data.filterIdx <= static_cast<int>(Types.size()) ? data.filterIdx : 1;
     Type = Types.empty() ? 0 : Types[static_cast<std::size_t>(FilterIdx - 1)].code;
 
-    Files = new QFileDialog(this, Qt::Widget);
+    // Qt's own file dialog, embedded: a widget of this dialog, not a window.
+    Files = new QFileDialog(this);
+    Files->setWindowFlags(Qt::Widget);
     Files->setObjectName("fileDialog");
     Files->setOption(QFileDialog::DontUseNativeDialog);
     Files->setNameFilters(Filters);
@@ -81,6 +83,8 @@ void TvexaFileDlg::Place(QWidget* panel)
     auto* top = new QHBoxLayout(this);
     top->addWidget(Files, 1);
     top->addWidget(panel);
+    // A dialog inside another one is not shown with it by itself.
+    Files->setVisible(true);
     TypeChanged();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "srvvexa.h"
 #include "testsupport/scratchdir.h"
 #include "vexaopts.h"
+#include "vxhelp.h"
 #include "vxsrvc.h"
 
 namespace {
@@ -163,6 +165,25 @@ TEST(FileDialogs, F1AndHelpShowTheTopicOfTheControlOrTheDialog)
     QTest::keyClick(Ctl(&open, ctlFdFillFF), Qt::Key_F1);
     Ctl<QPushButton>(&open, ctlFdHelp)->click();
     EXPECT_EQ(help.Calls, (QStringList{"context 81", "context 10"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every help context that the program shows has its topic in the help pages.
+TEST(HelpPages, EveryContextShownHasATopic)
+{
+    const auto help = MakeHelpWindowService();  // makes the pages available
+    QFile pages(":/help/vexa.html");
+    ASSERT_TRUE(pages.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(pages.readAll());
+    const int contexts[] = {10,  11,  13,  14,  15,  16,  17,  18,  77,  78,  79,  80,  81,  108, 109, 110,
+                            111, 122, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146,
+                            148, 149, 150, 151};
+    for (int ctx : contexts)
+        EXPECT_TRUE(html.contains(QStringLiteral("name=\"ctx%1\"").arg(ctx))) << ctx;
+    EXPECT_TRUE(html.contains("name=\"key-settings-command\""));
 }
 
 }  // namespace
