@@ -16,6 +16,7 @@
 #include "maindia.h"
 #include "vxapp.h"
 #include "vxframe.h"
+#include "vxreg.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ void StartToReady(benchmark::State& state)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     const QString oldCwd = QDir::currentPath();
     QDir::setCurrent(work.path());
+    // The tip of the day would wait for the user.
+    RegSetDword("Settings", "Tip Mode", 0);
     char name[] = "vexawin";
     char demo[] = "-Demo";
     char* argv[] = {name, demo, nullptr};

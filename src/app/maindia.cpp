@@ -14,9 +14,11 @@
 #include "vexabuff.h"
 #include "vexaopts.h"
 #include "vxassert.h"
+#include "vxbuttons.h"
 #include "vxgauge.h"
 #include "vxhelp.h"
 #include "vxoptgrp.h"
+#include "vxreg.h"
 #include "vxsound.h"
 #include "vxwndreg.h"
 
@@ -102,6 +104,8 @@ void MainDia::CreateOptions()
         RefLoadOpts[k] = Need<clRefLoad>(*group, SpaceOptId(k, spcRefLoad));
         RefTypeOpts[k] = Need<clRefType>(*group, SpaceOptId(k, spcRefType));
         LastFillOpts[k] = Need<clLastFill>(*group, SpaceOptId(k, spcLastFill));
+        CLStateOpts[k] = Need<TSpcCLState>(*group, SpaceOptId(k, spcCLState));
+        CLThreeOpts[k] = Need<TSpcCLThree>(*group, SpaceOptId(k, spcCLThree));
     }
     for (std::uint32_t k : {1u, 4u, 6u}) {
         StartEditOpts[k] = Need<TStartEdit>(*group, SpaceOptId(k, spcPage1));
@@ -136,8 +140,25 @@ QString MainDia::GetStatusText() const { return StatusLine->text(); }
 
 QPushButton* MainDia::MakeButton(int id, const char* text)
 {
-    auto* button = new QPushButton(QString::fromLatin1(text), this);
-    button->setObjectName(CtlName(id));
+    // The operation buttons move the focus with the arrow keys, in two
+    // columns of five: up, down, left and right neighbour of each.
+    struct Neighbours {
+        int Id, Up, Down, Left, Right;
+    };
+    static constexpr Neighbours group[] = {
+        {ctlSettings, 0, ctlOpen, 0, ctlMemory},          {ctlMemory, 0, ctlSave, ctlSettings, 0},
+        {ctlOpen, ctlSettings, ctlProgram, 0, ctlSave},   {ctlSave, ctlMemory, ctlRead, ctlOpen, 0},
+        {ctlProgram, ctlOpen, ctlChkSum, 0, ctlRead},     {ctlRead, ctlSave, ctlVerify, ctlProgram, 0},
+        {ctlChkSum, ctlProgram, ctlBlnkChk, 0, ctlVerify}, {ctlVerify, ctlRead, ctlErase, ctlChkSum, 0},
+        {ctlBlnkChk, ctlChkSum, 0, 0, ctlErase},          {ctlErase, ctlVerify, 0, ctlBlnkChk, 0},
+    };
+    clQZExplBttn* button = nullptr;
+    for (const Neighbours& n : group) {
+        if (n.Id == id)
+            button = new clGroupButton(n.Up, n.Down, n.Left, n.Right, this, id, QString::fromLatin1(text));
+    }
+    if (button == nullptr)
+        button = new clQZExplBttn(this, id, QString::fromLatin1(text));
     // Enter presses no button of the main dialog.
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -194,6 +215,7 @@ void MainDia::BuildControls()
     // Shown in place of the button of a running operation.
     CancelBttn = MakeButton(ctlCancel, "&Cancel");
     CancelBttn->hide();
+    SetFlyover(RegGetDword("Settings", "Flyover Buttons", 1) != 0);
     auto* buttons = new QGridLayout;
     buttons->setSpacing(6);
     const QPushButton* grid[5][2] = {
@@ -254,4 +276,16 @@ void MainDia::BuildControls()
     top->addLayout(files);
     top->addLayout(status);
     top->addWidget(Gauge);
+}
+
+void MainDia::SetFlyover(bool on)
+{
+    FlyoverButtons = on ? 1 : 0;
+    for (QPushButton* button : {CancelBttn, SettingsBttn, MemoryBttn, OpenBttn, SaveBttn, ProgramBttn, ReadBttn,
+                                ChkSumBttn, VerifyBttn, BlnkChkBttn, EraseBttn}) {
+        if (auto* flyover = qobject_cast<clQZExplBttn*>(button)) {
+            flyover->SetFlyover(on);
+            flyover->update();
+        }
+    }
 }

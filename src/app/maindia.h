@@ -19,9 +19,11 @@
 #include "opstate.h"
 #include "spchndlr.h"
 #include "vxcommport.h"
+#include "vxsndact.h"
 #include "vxsrvc.h"
 
 class QLabel;
+class QElapsedTimer;
 class QFrame;
 class HelpService;
 class SoundSink;
@@ -37,6 +39,8 @@ class TAutoErase;
 class clRefLoad;
 class clRefType;
 class clLastFill;
+class TSpcCLState;
+class TSpcCLThree;
 class TStartEdit;
 class TStopEdit;
 
@@ -100,6 +104,11 @@ public:
     // project could not be saved.
     [[nodiscard]] bool CanClose();
 
+    // The operation buttons and Cancel look flat until the mouse is over
+    // them (fly-over), or always raised.
+    void SetFlyover(bool on);
+    int GetFlyover() const { return FlyoverButtons; }
+
     // The status line's colour.
     void SetStatusColour(const QColor& colour);
     QString GetStatusText() const;
@@ -146,6 +155,8 @@ public:
     void CmErase();
     // Esc and the Cancel button: an abort request while an operation runs.
     void CmCancel();
+    // The Settings dialog; what it changed is applied after OK.
+    void CmSettings();
 
     // clService
     AutoStepOpts GetAutoSteps() const override;
@@ -240,8 +251,7 @@ private:
     // The address-range options of spaces 1, 4 and 6: the whole buffer.
     void ResetRangeOptions();
     void ForgetRefFiles();
-    void LoadSounds();
-    void WaitSplash();
+    void WaitSplash(const QElapsedTimer& started);
 
     // The record with which set-up and the recovery after a communication
     // failure connect: the demonstration protocol.
@@ -291,6 +301,8 @@ private:
     std::array<clRefLoad*, kSpaces> RefLoadOpts{};
     std::array<clRefType*, kSpaces> RefTypeOpts{};
     std::array<clLastFill*, kSpaces> LastFillOpts{};
+    std::array<TSpcCLState*, kSpaces> CLStateOpts{};
+    std::array<TSpcCLThree*, kSpaces> CLThreeOpts{};
     std::array<TStartEdit*, kSpaces> StartEditOpts{};
     std::array<TStopEdit*, kSpaces> StopEditOpts{};
     // Why the ports tried could not connect, for the connection indicator.
@@ -300,15 +312,9 @@ private:
     int SplashMinMs = 2000;
     std::unique_ptr<SoundSink> Sounds;
     std::function<void(int)> ActionSoundHook;
-    // The sound of each action (id 10, 11, 13 to 17): kind 0 none, 1 beep,
-    // 2 the wave file.
-    struct SndAct {
-        int id;
-        const char* value;
-        int kind = 0;
-        QString path;
-    };
-    std::vector<SndAct> SndActions;
+    std::vector<clSndActInfo> SndActions;
+    // 0 no tip at start, 1 a tip, 2 the first run.
+    std::uint32_t TipMode = 2;
     std::unique_ptr<HelpService> Help;
     QString PrjOnDisk;
     bool Fatal = false;

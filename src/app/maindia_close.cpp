@@ -17,6 +17,8 @@
 #include "vxerrmngr.h"
 #include "vxhelp.h"
 #include "vxreg.h"
+#include "vxsndact.h"
+#include "vxtipday.h"
 
 namespace {
 
@@ -96,12 +98,14 @@ void MainDia::SaveSettings()
         RegSetDword("Hardware", "comPort", static_cast<std::uint32_t>(ComPort));
     RegSetDword("Settings", "Flyover Buttons", static_cast<std::uint32_t>(FlyoverButtons));
     RegSetDword("Actions Sounds", "Mute", static_cast<std::uint32_t>(Mute));
+    RegSetDword("Settings", "Tip Mode", TipMode);
 }
 
 void MainDia::SaveSounds()
 {
-    for (const SndAct& act : SndActions)
-        RegSetString("Actions Sounds", act.value, QStringLiteral("%1,%2").arg(act.kind).arg(act.path));
+    for (const clSndActInfo& act : SndActions)
+        RegSetString("Actions Sounds", QString::fromStdString(act.GetValueName()),
+                     QString::fromStdString(FormatSoundValue(act)));
 }
 
 bool MainDia::QuerySaveProject()
@@ -263,13 +267,14 @@ void MainDia::HelpForFocus()
 
 void MainDia::ExecHelpMenu(const QPoint& at)
 {
-    if (!Help)
-        return;
     QMenu menu(this);
     menu.setObjectName("helpMenu");
-    menu.addAction("Help &Contents", this, [this] { Help->contents(); });
-    menu.addAction("&Keyword Search", this, [this] { Help->partialKey(QString()); });
-    menu.addAction("&Using Help", this, [this] { Help->helpOnHelp(); });
+    if (Help) {
+        menu.addAction("Help &Contents", this, [this] { Help->contents(); });
+        menu.addAction("&Keyword Search", this, [this] { Help->partialKey(QString()); });
+        menu.addAction("&Using Help", this, [this] { Help->helpOnHelp(); });
+    }
+    menu.addAction("&Tip of the day", this, [this] { ShowTipOfDay(this, TipMode); });
     menu.exec(at);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -15,11 +17,27 @@
 #include "spcaction.h"
 #include "vexabuff.h"
 #include "vxerr.h"
+#include "vxfaces.h"
 #include "vxerrmngr.h"
 #include "vxgauge.h"
 #include "vxsound.h"
 
 namespace {
+
+// The connection indicator's picture: a lamp, green for the programmer (or
+// no connection), yellow for the demonstration mode asked for, red for the
+// fall-back to it.
+QIcon IndicatorIcon(int bitmap)
+{
+    QPixmap lamp(16, 16);
+    lamp.fill(Qt::transparent);
+    QPainter p(&lamp);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(vga::Black));
+    p.setBrush(QColor(bitmap == 1152 ? vga::LtYellow : bitmap == 1153 ? vga::LtRed : vga::LtGreen));
+    p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+    return QIcon(lamp);
+}
 
 QColor FromColorRef(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -170,7 +188,7 @@ void MainDia::UpdateCommIndicator()
     if (p == ShownProtocol)
         return;
     const int bitmap = IndicatorBitmap(p, forced);
-    ConnIndicator->setIcon(QIcon(QStringLiteral(":/vexa/%1.png").arg(bitmap)));
+    ConnIndicator->setIcon(IndicatorIcon(bitmap));
     ConnIndicator->setProperty("protocol", p);
     ConnIndicator->setProperty("forcedDemo", forced);
     ConnIndicator->setProperty("bitmap", bitmap);
@@ -322,6 +340,7 @@ void MainDia::Synchronize()
 
 void MainDia::ConnectCommands()
 {
+    connect(SettingsBttn, &QPushButton::clicked, this, &MainDia::CmSettings);
     connect(ProgramBttn, &QPushButton::clicked, this, &MainDia::CmProgram);
     connect(ReadBttn, &QPushButton::clicked, this, &MainDia::CmRead);
     connect(ChkSumBttn, &QPushButton::clicked, this, &MainDia::CmChkSum);
@@ -365,12 +384,12 @@ void MainDia::PlayActionSound(int action)
         ActionSoundHook(action);
     if (Mute || !Sounds)
         return;
-    for (const SndAct& act : SndActions) {
-        if (act.id != action)
+    for (const clSndActInfo& act : SndActions) {
+        if (act.GetActionId() != action)
             continue;
-        if (act.kind == 1)
+        if (act.GetKind() == clSndActInfo::kBeep)
             Sounds->beep();
-        else if (act.kind == 2 && !act.path.isEmpty())
-            Sounds->playWave(act.path);
+        else if (act.GetKind() == clSndActInfo::kWave && !act.GetWavePath().empty())
+            Sounds->playWave(QString::fromStdString(act.GetWavePath()));
     }
 }

@@ -30,6 +30,7 @@
 #include "vxreg.h"
 #include "vxsound.h"
 #include "vxstrings.h"
+#include "vxtipday.h"
 #include "vxwait.h"
 
 namespace {
@@ -47,30 +48,11 @@ clVXHugeBuffer* MainDia::GetSpcBuf(int space) const
     return nullptr;
 }
 
-void MainDia::LoadSounds()
-{
-    SndActions.clear();
-    for (const auto& [id, value] : {std::pair{17, "Startup"}, {13, "Ready"}, {10, "Abort"}, {11, "Failed"},
-                                    {15, "InfoDlg"}, {16, "WarnDlg"}, {14, "Error"}})
-        SndActions.push_back({id, value, 0, QString()});
-    for (SndAct& act : SndActions) {
-        // "kind,path": a kind above 2 counts as none; without a comma there is no path.
-        const QString value = RegGetString("Actions Sounds", act.value, QString());
-        const int comma = value.indexOf(',');
-        bool ok = false;
-        const int kind = value.left(comma < 0 ? value.size() : comma).toInt(&ok);
-        act.kind = ok && kind >= 0 && kind <= 2 ? kind : 0;
-        act.path = comma < 0 ? QString() : value.mid(comma + 1);
-    }
-}
-
-void MainDia::WaitSplash()
+void MainDia::WaitSplash(const QElapsedTimer& started)
 {
     // The splash stays its least time; the windows keep being painted
     // meanwhile, and the user cannot act: the main window is not shown yet.
-    QElapsedTimer shown;
-    shown.start();
-    while (shown.elapsed() < SplashMinMs) {
+    while (started.elapsed() < SplashMinMs) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(10);
     }
@@ -87,7 +69,8 @@ void MainDia::SetupWindow()
     // The Mute setting is read before the first sound, so that a muted
     // program starts silent.
     Mute = RegGetDword("Actions Sounds", "Mute", 0) != 0;
-    LoadSounds();
+    SndActions = DefaultSoundActions();
+    LoadSoundActions(SndActions);
     if (!Sounds)
         Sounds = MakeAudioSoundSink();
     PlayActionSound(17);
@@ -98,7 +81,8 @@ void MainDia::SetupWindow()
     if (const char* value = nullptr; GetSwtch().GetPrjFile(value) == 1 && value)
         project = ResolvePrjSwitch(QString::fromLocal8Bit(value), cwd);
     PrjPath = project.value_or(RegGetString("Settings", "lastPrj", cwd + "/DEFAULT.vxf"));
-    FlyoverButtons = RegGetDword("Settings", "Flyover Buttons", 1) != 0;
+    SetFlyover(RegGetDword("Settings", "Flyover Buttons", 1) != 0);
+    TipMode = RegGetDword("Settings", "Tip Mode", 2);
 
     (void)LoadProject(PrjPath);
     try {
@@ -116,8 +100,7 @@ void MainDia::SetupWindow()
     SetStatusColour(kStatusReady);
     Progress(0, "Ready");
 
-    SplashMinMs = std::max<qint64>(0, SplashMinMs - started.elapsed());
-    WaitSplash();
+    WaitSplash(started);
     ChoosePort();
     EnableButtons(0);
     setUpdatesEnabled(true);
@@ -201,6 +184,8 @@ void MainDia::EvStartupDone()
     EnableButtons(0);
     repaint();
     EvReconnect(ComPort);
+    if (TipMode == 1 || TipMode == 2)
+        ShowTipOfDay(this, TipMode);
     EnableButtons(1);
     UpdateCommIndicator();
     SetStatusColour(kStatusReady);

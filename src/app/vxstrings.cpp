@@ -48,11 +48,11 @@ constexpr StringEntry kStrings[] = {
     // The tips of the day; each begins with a tab.
     {2101, "\tIn order to select a new device, change the communication port or get information on software and "
            "hardware versions, click the \"Settings\" button."},
-    {2102, "\tFree software and firmware updates, and news about the programmer, are published on Kestrin's web "
-           "site. Ask your dealer for its address."},
+    {2102, "\tFree updates of the software and of the programmer's firmware, and news about Kestrin products, are "
+           "published on the Kestrin web site at www.example.com."},
     {2103, "\tWhen selecting \"Scan\" as a communication port, the software will try to locate the programmer."},
     {2104, "\tThe device list is extended from time to time. The latest version of the software, with the newest "
-           "devices, is on Kestrin's web site."},
+           "devices, is on the Kestrin web site at www.example.com."},
     {2105, "\tProgrammer version can be obtained by selecting \"About\" section in the Settings dialog"},
     {2106, "\tVexa Project File (VXF) allows you to save current setting with data contents to a single file.\n"
            "Then, with a single load, you are ready to program your devices."},

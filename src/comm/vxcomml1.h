@@ -4,12 +4,12 @@
 // through the serial-port driver. One object per connection; the module keeps
 // a pointer to it (CurCommLL1) for the firmware download's progress callback.
 //
-// The object's members fall into groups, each in its own source file:
-// connection, device set-up and the operations (vxcomml1op.cpp); progress,
-// sequence ids, the block splitter and the switch queries (vxcomml1seq.cpp);
-// the packet transport (vxcomml1tp.cpp); the programmer's commands
-// (vxcomml1cmd.cpp); the communication log (vxcomml1log.cpp); the boot-loader
-// check and the firmware download (vxcomml1boot.cpp).
+// The object's members fall into groups, each in source files of its own:
+// connection, device set-up and the operations; progress, sequence ids, the
+// block splitter and the switch queries (vxcomml1seq.cpp); the packet
+// transport (vxcomml1tp.cpp); the programmer's commands (vxcomml1cmd.cpp);
+// the communication log (vxcomml1log.cpp); the boot-loader check and the
+// firmware download (vxcomml1boot.cpp).
 
 #include <array>
 #include <cstdint>
@@ -139,7 +139,8 @@ struct VX_CMD0E {
     std::uint8_t B = 0;
 };
 
-// The line settings of the connection, kept from its end.
+// The line settings of the connection, kept from its end; Port stays -1
+// until a connection has been made.
 struct VX_SAVED_LINE {
     std::int32_t Port = -1;
     std::int32_t PortKind = 0;

@@ -39,9 +39,11 @@ constexpr std::uint8_t modeSysInfo = 3;
 constexpr std::uint8_t modeFeedbackOn = 15;
 constexpr std::uint8_t modeFeedbackOff = 16;
 
-// How long the input must stay empty before a sequence starts (some byte
-// times at the slowest rate), and how long the programmer may keep sending.
-constexpr std::uint32_t quietWindow = 20;
+// How long the input must stay empty before a sequence starts, and how long
+// the programmer may keep sending. A line hands bytes on in bursts: a USB
+// adapter collects them for up to 16 ms, a pseudo-terminal when its far side
+// gets its turn; the window spans a few such gaps.
+constexpr std::uint32_t quietWindow = 50;
 constexpr std::uint32_t settleLimit = 10000;
 
 // The only driver slot the protocol uses.

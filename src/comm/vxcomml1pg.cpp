@@ -26,8 +26,6 @@ constexpr std::uint8_t modeFastFirst = 14;
 constexpr std::uint16_t algSectors = 88;
 constexpr std::uint32_t bootLimit = 0x1DFF;
 constexpr std::uint32_t imageUnit = 32768;
-// The largest table the encryption command can announce (one length byte).
-constexpr std::uint32_t tableLimit = 255;
 
 // The operations below only read the caller's buffer; the byte image takes
 // its lock for reading through operations that are not const.
@@ -139,10 +137,6 @@ std::uint16_t clVXCommLL1::ProgramLockBits(const clVXHugeBufIntr& buf)
 
 std::uint16_t clVXCommLL1::ProgramEncTable(const clVXHugeBufIntr& buf)
 {
-    // The command announces the table's length in one byte: a longer table
-    // would be programmed wrong.
-    if ((buf.GetCmdStopAdrs() - buf.GetCmdStartAdrs()) + 1 > tableLimit)
-        VX_THROW(clXRange());
     PushProgressOn(0);
     PushSeqID(sidPgmLock);
     SetProgressPhase(100.0);

@@ -26,10 +26,16 @@ constexpr std::uint32_t kDataTicks = 19;
 constexpr std::uint32_t kFirstWrite = 14;
 constexpr std::uint32_t kBlock = 256;
 
-// The steps that program the device, whose data and result waits take longer.
-bool IsProgramming(int id) { return id == 11 || id == 14 || id == 15 || id == 25; }
-// The steps that read device data.
-bool IsReading(int id) { return id == 7 || id == 10 || id == 16 || id == 17 || id == 24; }
+// The steps whose data waits take longer with the device's programming time
+// and whose result waits report no progress: the block programming steps
+// (15 is named with them but no step has it; the lock bits are not among them).
+bool IsProgramming(int id) { return id == sidPgmData || id == sidPgmConfig || id == 15 || id == sidPgmSpace6; }
+// The steps whose data waits take 2 ms more a byte: the reads (7 is named
+// with them but no step has it).
+bool IsReading(int id)
+{
+    return id == 7 || id == sidReadData || id == sidReadConfig || id == sidReadSpace4 || id == sidReadSpace6;
+}
 
 }  // namespace
 

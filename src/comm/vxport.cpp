@@ -54,14 +54,16 @@ int VXPortDriver::PortRead(std::uint32_t key, std::uint32_t count, std::uint8_t*
     const std::uint64_t deadline = Clock_.NowMs() + Timeout_;
     std::uint32_t missing = count;
     // Only bytes already queued are read, never more than are missing; a
-    // failed count reads nothing in its pass.
+    // failed count or read takes nothing in its pass.
     static_cast<void>(pl::RunPasses(*line, Clock_, deadline, pl::Await::Input, [&] {
         const int queued = line->InQueue();
         if (queued == 0)
             return pl::Pass::Idle;
-        const int got = queued > 0 ? line->Read({buffer + (count - missing), std::min<std::uint32_t>(queued, missing)}) : -1;
+        if (queued < 0)
+            return pl::Pass::Retry;
+        const int got = line->Read({buffer + (count - missing), std::min<std::uint32_t>(queued, missing)});
         if (got <= 0)
-            return pl::Pass::Retry;  // the count or the read failed
+            return pl::Pass::Retry;
         missing -= static_cast<std::uint32_t>(got);
         return missing == 0 ? pl::Pass::Done : pl::Pass::Moved;
     }));

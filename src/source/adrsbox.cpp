@@ -122,23 +122,31 @@ void clAdrsRangeBox::Apply(const AdrsCheck& check, QLineEdit* checked)
     }
     if (!check.apply)
         return;
-    Buf->SetCmdAddresses(clAdrs(check.start), clAdrs(check.stop));
+    const bool changed = SetRange(check.start, check.stop);
     // The other end first, as the checks move it.
     if (checked == Start) {
         if (check.showStop)
-            Show(Stop, check.stop);
-        Show(Start, check.start);
+            Show(Stop, check.stop, changed);
+        Show(Start, check.start, changed);
     } else {
         if (check.showStart)
-            Show(Start, check.start);
-        Show(Stop, check.stop);
+            Show(Start, check.start, changed);
+        Show(Stop, check.stop, changed);
     }
 }
 
-void clAdrsRangeBox::Show(QLineEdit* edit, std::uint32_t address)
+bool clAdrsRangeBox::SetRange(std::uint32_t start, std::uint32_t stop)
+{
+    const bool changed =
+        Buf->GetCmdStartAdrs().GetLinear() != start || Buf->GetCmdStopAdrs().GetLinear() != stop;
+    Buf->SetCmdAddresses(clAdrs(start), clAdrs(stop));
+    return changed;
+}
+
+void clAdrsRangeBox::Show(QLineEdit* edit, std::uint32_t address, bool changed)
 {
     edit->setText(QString::fromStdString(FormatPageAdrs(address)));
-    emit AdrsShown();
+    emit AdrsShown(changed);
 }
 
 void clAdrsRangeBox::CmLowest()
@@ -146,8 +154,7 @@ void clAdrsRangeBox::CmLowest()
     if (!Buf || Buf->GetLength() == 0)
         return;
     const std::uint32_t s = LowestAdrs(Span());
-    Buf->SetCmdAddresses(clAdrs(s), Buf->GetCmdStopAdrs());
-    Show(Start, s);
+    Show(Start, s, SetRange(s, Buf->GetCmdStopAdrs().GetLinear()));
 }
 
 void clAdrsRangeBox::CmHighest()
@@ -155,6 +162,5 @@ void clAdrsRangeBox::CmHighest()
     if (!Buf || Buf->GetLength() == 0)
         return;
     const std::uint32_t e = HighestAdrs(Span());
-    Buf->SetCmdAddresses(Buf->GetCmdStartAdrs(), clAdrs(e));
-    Show(Stop, e);
+    Show(Stop, e, SetRange(Buf->GetCmdStartAdrs().GetLinear(), e));
 }

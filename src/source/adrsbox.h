@@ -35,16 +35,19 @@ public:
     void CmHighest();
 
 signals:
-    // An address was written into an edit: the page changed, and so did the
-    // buffer's command range.
-    void AdrsShown();
+    // An address was written into an edit; changed when the buffer's command
+    // range is another one now (leaving an edit without changing the range
+    // does not change the project).
+    void AdrsShown(bool changed);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     AdrsSpan Span() const;
-    void Show(QLineEdit* edit, std::uint32_t address);
+    void Show(QLineEdit* edit, std::uint32_t address, bool changed);
+    // Sets the command range; true when it differs from the one before.
+    bool SetRange(std::uint32_t start, std::uint32_t stop);
     void Apply(const AdrsCheck& check, QLineEdit* checked);
 
     QLineEdit* Start;

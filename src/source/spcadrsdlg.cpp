@@ -53,8 +53,9 @@ clSpcAdrsDlg::clSpcAdrsDlg(clService* service, clVXHugeBuffer* buf, TDumpOptSet*
         clVexaErr err(m_pService->GetPrcssId(), static_cast<std::uint16_t>(report), errError, buttons);
         return (ErrMngr << err) != resCancel;
     });
-    connect(Box, &clAdrsRangeBox::AdrsShown, this, [this] {
-        m_bModified = true;
+    connect(Box, &clAdrsRangeBox::AdrsShown, this, [this](bool changed) {
+        if (changed)
+            m_bModified = true;
         m_pService->EvBufferChanged();
     });
     ShowCmdRange();

@@ -14,6 +14,7 @@
 #include "vxerrmngr.h"
 #include "vxframe.h"
 #include "vxguard.h"
+#include "vxreg.h"
 #include "vxstrings.h"
 
 namespace {
@@ -28,6 +29,7 @@ protected:
     {
         ErrMngr.OpenErrMngr(new ScriptedNotifier(Script), &GetProgramModule());
         App.SetHandler([this](const QString& text) { Told << text; });
+        RegSetDword("Settings", "Tip Mode", 0);
         Vexa.SetSplashMinMs(0);
         Frame = &Vexa.InitMainWindow(Argc, Args.argv());
         Dia = Frame->GetClient();

@@ -59,7 +59,8 @@ protected:
     void Start()
     {
         QDir::setCurrent(QString::fromStdString(Files.Get().string()));
-        // A program of its own each time.
+        // A program of its own each time, without the tip of the day.
+        RegSetDword("Settings", "Tip Mode", 0);
         Frame = nullptr;
         App = std::make_unique<vexaApp>();
         App->SetSplashMinMs(0);

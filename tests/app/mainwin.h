@@ -26,6 +26,7 @@
 #include "vxcommdll.h"
 #include "vxerrmngr.h"
 #include "vxframe.h"
+#include "vxreg.h"
 #include "vxstrings.h"
 
 class MainWin {
@@ -34,6 +35,8 @@ public:
         : Args(args), OldCwd(QDir::currentPath()), Work("vexa-cwd-" + std::to_string(++Count))
     {
         QDir::setCurrent(QString::fromStdString(Work.Get().string()));
+        // The tip of the day is a dialog of its own: not in these tests.
+        RegSetDword("Settings", "Tip Mode", 0);
         ErrMngr.OpenErrMngr(new ScriptedNotifier(Reports), &GetProgramModule());
         GetCommErrMngr().OpenErrMngr(new ScriptedNotifier(CommReports), GetDLLCommInstance());
         Dia = new MainDia(Args.argc(), Args.argv(), GetDLLDBaseInstance());

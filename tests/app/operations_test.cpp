@@ -79,6 +79,8 @@ protected:
             }
         });
         QTest::mouseClick(button, Qt::LeftButton);
+        if (seen.isEmpty() || seen.back() != Win.Status())
+            seen << Win.Status();
         return seen;
     }
 

@@ -8,7 +8,10 @@
 #include <numeric>
 #include <vector>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "config.h"
 #include "dbdevice.h"
@@ -16,6 +19,8 @@
 #include "programmer.h"
 #include "sbasedlg.h"
 #include "vexabuff.h"
+#include "vxsetdlg.h"
+#include "vxsnddlg.h"
 
 namespace {
 
@@ -113,6 +118,53 @@ TEST_F(SimRun, AFailedBlankCheckLeavesTheDeviceUnprogrammed)
         Sim->Inspect([](const vxsim::Engine& e) { return e.Memory().Cells(vxsim::spData); });
     EXPECT_EQ(cells.at(0), 0xFF) << "programming did not start";
     EXPECT_EQ(cells.at(255), 0xFF);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a programmer at start, the user plugs it in and chooses its port
+// in the Settings dialog: the program reconnects, synchronises and offers
+// every operation again.
+TEST(SimReconnect, APortChosenInTheSettingsConnectsTheProgrammer)
+{
+    setenv("VEXA_COM1", "/nonexistent/ttyUSB0", 1);
+    MainWin win{"vexawin", "-LastCom:1"};
+    win.Start();
+    ASSERT_FALSE(win.Ctl<QPushButton>(139)->isEnabled()) << "only Settings while no programmer answered";
+
+    vxsim::Config config;
+    vxsim::ApplyDatabaseDevice(config, clDataBase(GetDLLDBaseInstance()), 1);
+    vxsim::Programmer sim(std::move(config));
+    setenv("VEXA_COM1", sim.Path().c_str(), 1);
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto* dlg = qobject_cast<clSettingDlg*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto* port = dlg->GetSoftwarePage().findChild<QComboBox*>("ctl118");
+        ASSERT_NE(port, nullptr);
+        const int com1 = port->findText("COM1");
+        ASSERT_GE(com1, 0);
+        port->setCurrentIndex(com1);
+        emit port->activated(com1);
+        dlg->accept();
+    });
+    timer->start(5);
+    QTest::mouseClick(win.Ctl<QPushButton>(135), Qt::LeftButton);
+
+    EXPECT_EQ(win.Dia->GetComm().GetProtocol(), 1);
+    EXPECT_EQ(win.Dia->GetComPort(), 1);
+    EXPECT_EQ(win.Status(), "Ready");
+    EXPECT_TRUE(win.Ctl<QPushButton>(139)->isEnabled());
+    EXPECT_EQ(win.Ctl(153)->property("bitmap").toInt(), 1119);
+    // Synchronize gave the programmer the buffer of the data space.
+    EXPECT_EQ(win.Sounds.back(), 17);
+    win.Frame.reset();
+    unsetenv("VEXA_COM1");
 }
 
 }  // namespace

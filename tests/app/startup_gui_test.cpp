@@ -42,6 +42,11 @@ TEST(AddressPage, EachQuestionOnLeavingAnEdit)
     QLineEdit* stop = Edit(win, 2069);
     clVXHugeBuffer& buf = *win.Dia->GetSpcBuf(1);
 
+    // Passing through an edit changes nothing.
+    TypeAndLeave(start, "0");
+    EXPECT_EQ(start->text(), "0000h");
+    EXPECT_FALSE(win.Dia->GetCurSpcDlg()->IsModified());
+
     // 1: not a number; the text stays and the focus comes back.
     TypeAndLeave(start, "xyz");
     ASSERT_EQ(win.Reports->Shown().size(), 1u);
@@ -82,6 +87,7 @@ TEST(AddressPage, EachQuestionOnLeavingAnEdit)
     EXPECT_EQ(start->text(), "0010h");
     EXPECT_EQ(buf.GetCmdStopAdrs().GetLinear(), 0x1Fu);
     EXPECT_EQ(win.Ctl<QLabel>(148)->text(), "0FF0h") << "16 erased bytes";
+    EXPECT_TRUE(win.Dia->GetCurSpcDlg()->IsModified());
 }
 
 TEST(AddressPage, UnderflowOnAnAreaAboveZero)

@@ -40,6 +40,8 @@ protected:
     void Start()
     {
         App.SetSplashMinMs(0);
+        // The tip of the day is a dialog of its own: not in these tests.
+        RegSetDword("Settings", "Tip Mode", 0);
         Frame = &App.InitMainWindow(Args.argc(), Args.argv());
         Dia = Frame->GetClient();
         Frame->show();

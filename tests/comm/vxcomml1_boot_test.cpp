@@ -5,11 +5,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "assertions.h"
 #include "clexpt.h"
 #include "support/ll1fixture.h"
+#include "testsupport/scratchdir.h"
 #include "vxcommex.h"
 
 namespace {
@@ -37,9 +40,17 @@ TEST_F(BootCheck, ARunningFirmwareIsLeftAlone)
 {
     Start();
     ll->SetBootLibrary(STUB_BOOT_OK);
+    ScratchDir dir;
+    const std::string log = (dir.Get() / "vxcomm.log").string();
+    ll->InitCommLog(log.c_str());
     const std::size_t from = Mark();
+    clock.Set(0x1234);
     EXPECT_FALSE(ll->BootLoaderCheck(1));
     EXPECT_TRUE(vxsim::Exchange(Log(), from, "> 00"));
+    // The probe is logged as a packet of its one byte; nothing came back.
+    std::ifstream in(log, std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(file, (std::vector<std::uint8_t>{0x02, 0x05, 0, 0, 0, 0x34, 0x12, 0, 0, 0x00}));
     EXPECT_EQ(clock.NowMs() - wire->LastWriteAt(), 50u + 499);  // drain, then the 500 ms wait
     EXPECT_EQ(driver->PortIsFree(0), 0);
     EXPECT_EQ(ll->GetSeqID(), 0);

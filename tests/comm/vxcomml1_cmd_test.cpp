@@ -79,6 +79,12 @@ TEST_F(Commands, EachPrimitiveSpeaksItsGoldenBytes)
         {"lock bits", [](TestLL1& l) { l.CmdPgmLock(*Buffer(0, 3, 0, 2, 0xA0)); }, "> 0B A0 A1 A2 00 55 < 30"},
         {"encryption table", [](TestLL1& l) { l.CmdPgmEnc(*Buffer(0, 16, 0, 15, 0x10)); },
          "> 0B 00 00 00 01 10 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 55 < 30"},
+        {"fast programming from the image memory", [](TestLL1& l) {
+             l.CmdSetMode(8);
+             l.CmdPgm(clAdrs(0), clAdrs(0xFF), *Buffer(0, 0x100, 0, 0xFF), 0x0A);
+             l.CmdSetMode(14);
+             l.CmdFastPgm(clAdrs(0), clAdrs(0xFF));
+         }, "> 13 08 55 | 0A 00 00 00 FF ?*256 55 < 30 > 13 0E 55 | 17 00 00 00 FF 55 < 30"},
     };
     for (const WireCase& c : cases) {
         vxsim::Config config;
@@ -110,6 +116,17 @@ TEST_F(Commands, ReadsStoreTheDeviceBytes)
     std::vector<std::uint8_t> got(0x100);
     b.GetCode(clAdrs(0), clAdrs(0xFF), got.data());
     EXPECT_EQ(got, data);
+}
+
+// A read asks for at most 2032 bytes.
+using CommandsDeathTest = LL1Test;
+TEST_F(CommandsDeathTest, ReadsStopAt2032Bytes)
+{
+    Start();
+    clHugeBuffer<unsigned char> b("read");
+    ASSERT_EQ(b.SetParams(2033, clAdrs(0)), 1);
+    EXPECT_NO_THROW(ll->CmdRead(clAdrs(0), clAdrs(2031), b, 0x09));
+    EXPECT_DEATH(ll->CmdRead(clAdrs(0), clAdrs(2032), b, 0x09), "");
 }
 
 TEST_F(Commands, ChecksumsComeBackInTheirByteOrders)

@@ -148,3 +148,19 @@ TEST(ProtocolSwitches, BaudSwitchesNameRatesOfTheTable)
 }
 
 }  // namespace
+
+namespace {
+
+// The protocol's time base and its pauses run on the clock it was given.
+TEST(ProtocolTimeBase, ClockAndPausesRunOnTheInjectedClock)
+{
+    pl::ManualClock clock(0x80000000ull + 10);  // the 31-bit view has just wrapped
+    VXPortDriver driver(clock, [](unsigned, const pl::LineSettings&) { return nullptr; });
+    TestLL1 l(driver, clock);
+    EXPECT_EQ(l.GetClock(), 10u);
+    EXPECT_EQ(l.GetElapsed(0x7FFFFFFF - 15), 26u);
+    l.Wait(250);
+    EXPECT_EQ(clock.NowMs(), 0x80000000ull + 260);
+}
+
+}  // namespace

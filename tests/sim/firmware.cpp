@@ -314,7 +314,8 @@ Firmware::Answer Firmware::Checksum(const Request& r, Context& cx)
 {
     Outside(r, r.space, r.first, r.n, cx);
     const std::vector<std::uint8_t> bytes = Memory_.Read(r.space, r.first, r.n);
-    Answer a{Answer::Kind::Fixed};
+    Answer a;
+    a.kind = Answer::Kind::Fixed;
     a.work = r.n * Time(Config_.workPerByte);
     if (Regs_.algId == 88 && Config_.sum88 == Sum88::Signature) {
         // The sector check of this algorithm answers the 32-bit signature, low byte first.

@@ -4,6 +4,10 @@
 #include "e2e/hwfixture.h"
 
 #include "clverinfo.h"
+#include "testsupport/scratchdir.h"
+#include <fstream>
+#include <iterator>
+#include "vxstatus.h"
 #include "vxcommer.h"
 #include "vxcommex.h"
 
@@ -31,6 +35,24 @@ TEST_F(HwTest, ConnectsToTheFirmwareAndIdentifiesIt)
                                 "> 13 0F 55"));
     EXPECT_TRUE(Shown().empty());
     ExpectCleanWire();
+}
+
+TEST_F(HwTest, TheLogOfAConnectionStartsWithItsPort)
+{
+    ScratchDir dir;
+    const std::string path = (dir.Get() / "comm.log").string();
+    Start(mcu87C51, {"/COMMLOG:" + path});
+    comm.reset();  // closes the log
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(log.size(), 41u);
+    EXPECT_EQ(log[0], 1);          // header
+    EXPECT_EQ(log[5 + 4], 1);      // serial port
+    EXPECT_EQ(log[5 + 5], 1);      // COM1
+    EXPECT_EQ(log[5 + 6], 0);
+    EXPECT_EQ(log[5 + 7], 1);      // written by the programmer's protocol
+    EXPECT_EQ(log[41], 2);         // then the probe
+    EXPECT_EQ(log[41 + 9], 0x00);
 }
 
 TEST_F(HwTest, FeedbackModeFollowsTheIdentityAndTheSwitch)
@@ -168,6 +190,39 @@ TEST_F(HwTest, APulledCableEndsTheOperationWithTheGeneralErrorAndTheNextConnects
     EXPECT_THROW(comm->ReadSeq(*buf), clExcptType<clVXCommExpt>);
     EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceGeneral});
     EXPECT_EQ(comm->IsCommExist(), 0);
+
+    // The next sequence finds no programmer and, once asked, goes on without one.
+    comm->OnProgress = nullptr;
+    comm->ReadSeq(*buf);
+    EXPECT_EQ(ShownNumbers(), (std::vector<unsigned>{ceGeneral, ceConnect}));
+    EXPECT_EQ(comm->GetProtocol(), -1);
+}
+
+TEST_F(HwTest, TheOtherSequenceFormsRunTheirFrameOrNothing)
+{
+    Start(mcu87C51);
+    const auto begins = [&] { return PacketsOf(0x03).size(); };
+    std::size_t before = begins();
+    VX_STATUS status;
+    status.SetStartBttnClicked(1);
+    comm->GetStatusSeq(status);
+    EXPECT_EQ(status.VerifyStartBttn(), 0);
+    comm->SetAutoOptSeq(1, 2, 3);
+    comm->PgmFlshSeq();
+    comm->PgmDConfSeq();
+    comm->EraseDConfSeq();
+    EXPECT_EQ(begins(), before + 5) << "each is a whole sequence";
+
+    // Edits and the rest send nothing.
+    before = sim->Log().Bytes().size();
+    auto buf = Buffer(1);
+    comm->WriteSeq(*buf);
+    comm->FillSeq(*buf, 0xFF);
+    comm->SetAddressesSeq(*buf);
+    comm->WrPrjDescrSeq("project");
+    EXPECT_EQ(sim->Log().Bytes().size(), before);
+    EXPECT_TRUE(Shown().empty());
+    ExpectCleanWire();
 }
 
 namespace {

@@ -172,6 +172,7 @@ TEST_F(HwTest, DeviceFailuresOfProgrammingAreReportedOnceByTheEpilog)
     } cases[] = {
         {eprom010, 1, 0x0A, 0x10000, 0x100FF, cePgmData, "Programming data error at 10000h."},
         {p89c51rap, 3, 0x15, 0, 1, cePgmData, "Programming data error at 0000h."},
+        {w78erd2, 6, 0x1E, 0x100, 0x1FF, cePgmData, "Programming data error at 0100h."},
         {mcu87C51, 5, 0x0B, 0, 2, ceSecurity, nullptr},
     };
     for (const Case& c : cases) {

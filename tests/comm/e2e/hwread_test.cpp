@@ -173,6 +173,22 @@ TEST_F(HwTest, BlankCheckOfSectorsTakesWholeSectors)
     ExpectCleanWire();
 }
 
+class HwSignature : public HwTest, public testing::WithParamInterface<std::uint16_t> {};
+
+// The device in the socket carries the signature its data sheet gives.
+TEST_P(HwSignature, PassesForTheDeviceOfTheDatabase)
+{
+    Start(GetParam());
+    comm->SigChkSeq();
+    EXPECT_TRUE(Shown().empty());
+    ExpectCleanWire();
+}
+
+// Algorithms 71, 81, 85, 86, 90 and 93 read three bytes, with the third by
+// algorithm or device code; the others two.
+INSTANTIATE_TEST_SUITE_P(Algorithms, HwSignature, testing::Values(164, 166, 198, 199, 200, 218, 221, 168, 181, 61, 172),
+                         [](const auto& i) { return "device" + std::to_string(i.param); });
+
 TEST_F(HwTest, SignatureChecksOfTwoAndThreeBytes)
 {
     Start(at89s51);
@@ -301,6 +317,19 @@ TEST_F(HwTest, ChecksumsAddTheBlocksOfEveryPageAndReadTheSmallSpaces)
     EXPECT_EQ(comm->ChkSumSeq(*buf), static_cast<std::uint16_t>(std::accumulate(second.begin(), second.end(), 0u)));
     EXPECT_TRUE(PacketsOf(0x08).empty());
     EXPECT_EQ(PacketsOf(0x19).size(), 1u);
+    ExpectCleanWire();
+}
+
+// Under algorithm 88 command 0x08 serves the sector signatures of verify;
+// a programmer that answers it with the byte sum gives the checksum.
+TEST_F(HwTest, TheChecksumOfSectorsTakesTheByteSumForm)
+{
+    Start(lpc932, {}, [](Cfg& cfg) { cfg.sum88 = vxsim::Sum88::ByteSum; });
+    SetCells(1, 0, Noise(0x2000, 0x66));
+    auto buf = Buffer(1);
+    const std::vector<std::uint8_t> cells = Cells(1);
+    EXPECT_EQ(comm->ChkSumSeq(*buf), static_cast<std::uint16_t>(std::accumulate(cells.begin(), cells.end(), 0u)));
+    EXPECT_TRUE(Shown().empty());
     ExpectCleanWire();
 }
 

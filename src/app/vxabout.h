@@ -1,0 +1,43 @@
+#pragma once
+
+// The About page of the Settings dialog: the product picture and the versions
+// of the program, the communication protocol, the programmer and the device
+// database. Asking the programmer can fail; the page then lists
+// "Not Connected" and remembers it, so that the main dialog falls back to the
+// demonstration protocol.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "vxrcver.h"
+
+class QListWidget;
+class clDataBase;
+class clVXComm;
+class clVerInfo;
+
+// One version record as a line: "<prefix><name> 3.05", "... 3.05.b.2" with an
+// alpha letter, or the name alone when the version is 0.0.
+[[nodiscard]] std::string VersionLine(const std::string& prefix, const clVerInfo& record);
+
+// The lines of one group: the first with its prefix, the others as dashes.
+[[nodiscard]] std::vector<std::string> VersionGroup(const std::string& prefix, const std::vector<clVerInfo>& records);
+
+class vexaAboutDlg : public QWidget {
+    Q_OBJECT
+public:
+    vexaAboutDlg(QWidget* parent, clVXComm& comm, const clDataBase& database,
+                 const ProjectRCVersion& version = ProjectRCVersion());
+    ~vexaAboutDlg() override;
+
+    // 1 when a query of the programmer failed.
+    std::uint8_t IsCommFailed() const { return CommFailed; }
+    QStringList GetLines() const;
+
+private:
+    QListWidget* Versions;
+    std::uint8_t CommFailed = 0;
+};
