@@ -155,6 +155,10 @@ public:
     void CmErase();
     // Esc and the Cancel button: an abort request while an operation runs.
     void CmCancel();
+    // Open: a data file into the current space, or a project (maindia_files.cpp).
+    void CmOpen();
+    // Save: the current page's Save button.
+    void CmSave();
     // The Settings dialog; what it changed is applied after OK.
     void CmSettings();
 

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
 
 #include "maindia.h"
@@ -56,6 +57,8 @@ void MainDia::ConnectCloseAndHelp()
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, &MainDia::HelpForFocus);
     connect(this, &MainDia::ErrNotify, this, &MainDia::EvErrNotify);
+    connect(OpenBttn, &QPushButton::clicked, this, &MainDia::CmOpen);
+    connect(SaveBttn, &QPushButton::clicked, this, &MainDia::CmSave);
 }
 
 void MainDia::SetHelpService(std::unique_ptr<HelpService> help) { Help = std::move(help); }

@@ -115,7 +115,17 @@ protected:
                 OnModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
             AcceptFile(dlg, file);
         });
-        Page->SaveAs();
+        QTest::mouseClick(Ctl<QPushButton>(ctlSave), Qt::LeftButton);
+    }
+    // The Open button's dialog answered with the type, the fill and the file.
+    void OpenWith(int type, int fillCtl, const QString& file)
+    {
+        OnModal<TvexaOpenDlg>([type, fillCtl, file](TvexaOpenDlg* dlg) {
+            EXPECT_TRUE(ChooseType(dlg, type)) << type;
+            dlg->findChild<QRadioButton*>(CtlName(fillCtl))->click();
+            AcceptFile(dlg, file);
+        });
+        QTest::mouseClick(Ctl<QPushButton>(ctlOpen), Qt::LeftButton);
     }
 
     SettingsDir Settings;
@@ -143,8 +153,8 @@ TEST_F(ProgramFiles, EachFileTypeSavesAndLoadsTheRange)
         const char* Name;
     } cases[] = {
         {ftBinary, ftBinary, "data.bin"},       {ftIntelHex, ftIntelAny, "plain.hex"},
-        {ftIntelExt, ftIntelAny, "ext.hex"},    {ftIntel386, ftIntelHex, "linear.hex"},
-        {ftMotorolaS1, ftMotorolaAny, "d.s1"},  {ftMotorolaS2, ftMotorolaS2, "d.s2"},
+        {ftIntelExt, ftIntelAny, "ext.hex"},    {ftIntel386, ftIntelAny, "linear.hex"},
+        {ftMotorolaS1, ftMotorolaAny, "d.s1"},  {ftMotorolaS2, ftMotorolaAny, "d.s2"},
         {ftMotorolaS3, ftMotorolaAny, "d.s3"},
     };
     const Bytes pattern = Pattern();
@@ -158,14 +168,14 @@ TEST_F(ProgramFiles, EachFileTypeSavesAndLoadsTheRange)
         EXPECT_EQ(Ctl(ctlHexBinFile)->toolTip().isEmpty() ? Ctl(ctlHexBinFile)->text() : Ctl(ctlHexBinFile)->toolTip(),
                   Path(c.Name));
 
-        SetRange(Bytes(pattern.size(), 0xFF));
+        SetRange(Bytes(pattern.size(), 0x5A));
         Dia->EvBufferChanged();
-        const QString erased = Ctl(ctlChkSumVal)->text();
-        const bool loaded = c.LoadType == ftBinary ? Page->LoadBin(Path(c.Name)) : Page->LoadHex(Path(c.Name), c.LoadType);
-        EXPECT_TRUE(loaded);
+        const QString before = Ctl(ctlChkSumVal)->text();
+        // Filled with 0x00 first, then read.
+        OpenWith(c.LoadType, ctlFdFill00, Path(c.Name));
         EXPECT_EQ(Range(), pattern);
-        Dia->EvBufferChanged();
-        EXPECT_NE(Ctl(ctlChkSumVal)->text(), erased);
+        EXPECT_NE(Ctl(ctlChkSumVal)->text(), before);
+        EXPECT_EQ(Ctl(ctlStatus)->text(), "Ready");
         EXPECT_EQ(Ctl(ctlChkSumVal)->text().toStdString(), ChkSumText(Buf->ChkSum(Buf->GetCmdStartAdrs(), Buf->GetCmdStopAdrs())));
     }
     EXPECT_TRUE(Script->Shown().empty()) << ShownNumbers().size() << " reports";
