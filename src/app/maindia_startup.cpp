@@ -253,7 +253,13 @@ void MainDia::InitSpcBuffers()
             if (buf && buf->GetLength() != 0)
                 buf->Fill(buf->GetStartAdrs(), buf->GetStartAdrs() + (buf->GetLength() - 1), fill);
         }
-        if (clSpcBaseDlg* page = SpcHandlers[k].GetDlg())
+        if (clSpcBaseDlg* page = SpcHandlers[k].GetDlg()) {
             page->SetLastFill(lastFill);
+            // The space's reference file is read again; one that is gone
+            // is told and the space keeps its fill.
+            const QString name = QString::fromStdString(RefLoadOpts[k]->GetValue());
+            if (!name.isEmpty() && type != ftNoFile && type != ftNone)
+                (void)(type == ftBinary ? page->LoadBin(name) : page->LoadHex(name, type));
+        }
     }
 }

@@ -28,6 +28,7 @@
 #include "testsupport/arglist.h"
 #include "testsupport/scratchdir.h"
 #include "testsupport/scriptntfy.h"
+#include "dumpopt.h"
 #include "vexabuff.h"
 #include "vexaopts.h"
 #include "vxapp.h"
@@ -251,10 +252,14 @@ TEST_F(ProgramFiles, AProjectSavedOpenedAndSavedAgainIsTheSameFile)
     const std::string stored = "data/Image.HEX";
     EXPECT_NE(std::search(one.begin(), one.end(), stored.begin(), stored.end()), one.end());
 
+    SetRange(Bytes(Pattern().size(), 0));
     ASSERT_TRUE(Dia->LoadProject(Path("one.vxf")));
     Page = Dia->GetSpcHandler(1).GetDlg();
     ASSERT_NE(Page, nullptr);
     EXPECT_EQ(Ctl(ctlDescr)->text(), "A description");
+    Buf = Page->GetBuf();
+    EXPECT_EQ(Range(), Pattern()) << "the reference file is read again";
+    EXPECT_EQ(Page->GetRefFile(), Path("data/Image.HEX"));
     ASSERT_TRUE(Page->SaveProject(Path("two.vxf"), ctlFdSaveHexRef, Dia->GetPrjDescr()));
     EXPECT_EQ(ReadFile(Files.Get() / "two.vxf"), one);
 
@@ -439,6 +444,35 @@ TEST_F(ProgramFiles, ALongProjectPathIsShortenedFromTheLeftAtASeparator)
     EXPECT_TRUE(shown.endsWith("/project.vxf"));
     EXPECT_TRUE(deep.endsWith(shown.mid(4)));
     EXPECT_EQ(Ctl(ctlProject)->toolTip(), deep);
+}
+
+}  // namespace
+
+namespace {
+
+// Only the view changed: closing writes the project on screen without a
+// question, and nothing at all when no project of this run is on disk.
+TEST_F(ProgramFiles, AChangedViewIsSavedSilentlyIntoTheProjectOnScreenOnly)
+{
+    Start();
+    // Another project is the last one; the one on screen was never saved.
+    const std::string other = (Files.Get() / "other.vxf").string();
+    std::ofstream(other) << "not to be overwritten";
+    RegSetString("Settings", "lastPrj", QString::fromStdString(other));
+    Dia->GetSpcHandler(1).GetDmpOpt()->ViewChanged = true;
+    EXPECT_TRUE(Frame->close());
+    EXPECT_TRUE(Script->Shown().empty()) << "no question";
+    EXPECT_EQ(ReadFile(other), (Bytes{'n', 'o', 't', ' ', 't', 'o', ' ', 'b', 'e', ' ', 'o', 'v', 'e', 'r', 'w',
+                                      'r', 'i', 't', 't', 'e', 'n'}));
+
+    Start();
+    ASSERT_TRUE(Dia->GetSpcHandler(1).GetDlg()->SaveProject(Path("shown.vxf"), ctlFdSaveImage, "Shown"));
+    const Bytes saved = ReadFile(Files.Get() / "shown.vxf");
+    Dia->GetSpcHandler(1).GetDmpOpt()->ViewChanged = true;
+    Dia->GetSpcHandler(1).GetDmpOpt()->DumpX->GetValue() = 300;
+    EXPECT_TRUE(Frame->close());
+    EXPECT_TRUE(Script->Shown().empty()) << "no question";
+    EXPECT_NE(ReadFile(Files.Get() / "shown.vxf"), saved) << "the view is in the project now";
 }
 
 }  // namespace
