@@ -14,7 +14,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -473,6 +476,29 @@ TEST_F(ProgramFiles, AChangedViewIsSavedSilentlyIntoTheProjectOnScreenOnly)
     EXPECT_TRUE(Frame->close());
     EXPECT_TRUE(Script->Shown().empty()) << "no question";
     EXPECT_NE(ReadFile(Files.Get() / "shown.vxf"), saved) << "the view is in the project now";
+}
+
+}  // namespace
+
+namespace {
+
+// The help items of the window's system menu are the frame's context menu.
+TEST_F(ProgramFiles, TheFramesContextMenuHoldsTheHelpItems)
+{
+    Start();
+    QStringList items;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            items << a->text();
+        menu->actions().at(0)->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), Frame->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Frame, &event);
+    EXPECT_EQ(items, (QStringList{"Help &Contents", "&Keyword Search", "&Using Help", "&Tip of the day"}));
+    EXPECT_EQ(Help->Calls, QStringList{"contents"});
 }
 
 }  // namespace
