@@ -228,12 +228,15 @@ TEST_F(Operations, MinimisedDuringAnOperationTheCaptionShowsTheProgress)
     QStringList captions;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        // Three captions are enough; the abort's own caption is not looked at.
+        if (captions.size() >= 3) {
+            Win.Dia->CmCancel();
+            return;
+        }
         if (Win.Status() == "Blank Checking" && !Win.Frame->isMinimized())
             Win.Frame->setWindowState(Qt::WindowMinimized);
         if (Win.Frame->isMinimized() && (captions.isEmpty() || captions.back() != Win.Frame->windowTitle()))
             captions << Win.Frame->windowTitle();
-        if (captions.size() >= 3)
-            Win.Dia->CmCancel();
     });
     watch.start(5);
     QTest::mouseClick(Win.Ctl<QPushButton>(143), Qt::LeftButton);
