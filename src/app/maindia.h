@@ -191,8 +191,6 @@ public:
     // The project file on disk that is on screen: loaded or saved in this
     // run; empty while there is none.
     void SetPrjOnDisk(const QString& path) { PrjOnDisk = path; }
-    // A new unnamed project: no path, description or reference files.
-    void NewProject();
     // The help items of the frame's context menu, at the screen position.
     void ExecHelpMenu(const QPoint& at);
     // An exception escaped to the event loop: the program only winds down,

@@ -234,18 +234,6 @@ void MainDia::FitPathText(const QString& path, int id)
     field->setText(shown);
 }
 
-void MainDia::NewProject()
-{
-    for (int id : {ctlProject, ctlDescr, ctlHexBinFile})
-        if (auto* field = findChild<QLabel*>(CtlName(id)))
-            field->clear();
-    SetPrjPath(QDir::current().absoluteFilePath("DEFAULT.vxf"));
-    PrjOnDisk.clear();
-    ForgetRefFiles();
-    PrjModified = true;
-    ViewModified = false;
-}
-
 void MainDia::HelpForFocus()
 {
     if (!Help)

@@ -118,7 +118,6 @@ private:
     QRadioButton* Fill00 = nullptr;
     int Fill;
     bool SubRange;
-    bool TypeShown = false;
 };
 
 class TvexaSaveDlg : public TvexaFileDlg {

@@ -101,7 +101,6 @@ public:
     // The open dialog's types and the entry it starts with.
     [[nodiscard]] virtual FileDlgData SetupLoadDlg() const;
     virtual void SetLoadFilterIdx(int idx) { m_iLoadFilterIdx = idx; }
-    int GetSaveFilterIdx() const { return m_iSaveFilterIdx; }
     // A hex file of the type (2 to 9) into the command range; the space's
     // reference file from then on, also when records of it were refused.
     [[nodiscard]] bool LoadHex(const QString& file, int type);
