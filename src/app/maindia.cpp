@@ -18,7 +18,6 @@
 #include "vxgauge.h"
 #include "vxhelp.h"
 #include "vxoptgrp.h"
-#include "vxreg.h"
 #include "vxsound.h"
 #include "vxwndreg.h"
 
@@ -215,7 +214,6 @@ void MainDia::BuildControls()
     // Shown in place of the button of a running operation.
     CancelBttn = MakeButton(ctlCancel, "&Cancel");
     CancelBttn->hide();
-    SetFlyover(RegGetDword("Settings", "Flyover Buttons", 1) != 0);
     auto* buttons = new QGridLayout;
     buttons->setSpacing(6);
     const QPushButton* grid[5][2] = {

@@ -2,7 +2,6 @@
 // operation buttons, the status line and its colours, the button states in
 // each connection state, the connection indicator and Synchronize.
 
-#include <QCursor>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -15,6 +14,7 @@
 #include "maindia.h"
 #include "sbasedlg.h"
 #include "spcaction.h"
+#include "vxbuttons.h"
 #include "vexabuff.h"
 #include "vxerr.h"
 #include "vxfaces.h"
@@ -370,10 +370,10 @@ void MainDia::FocusBttn(QPushButton* button)
 {
     button->setFocus();
     // The button under the mouse looks hot at once, the others flat.
-    const QPoint cursor = QCursor::pos();
     for (QPushButton* b : {OpenBttn, SaveBttn, ProgramBttn, ReadBttn, MemoryBttn, ChkSumBttn, VerifyBttn,
                            BlnkChkBttn, EraseBttn, SettingsBttn})
-        b->setAttribute(Qt::WA_UnderMouse, b->rect().contains(b->mapFromGlobal(cursor)));
+        if (auto* flyover = qobject_cast<clQZExplBttn*>(b))
+            flyover->RefreshHover();
 }
 
 void MainDia::SetSoundSink(std::unique_ptr<SoundSink> sink) { Sounds = std::move(sink); }
@@ -385,11 +385,7 @@ void MainDia::PlayActionSound(int action)
     if (Mute || !Sounds)
         return;
     for (const clSndActInfo& act : SndActions) {
-        if (act.GetActionId() != action)
-            continue;
-        if (act.GetKind() == clSndActInfo::kBeep)
-            Sounds->beep();
-        else if (act.GetKind() == clSndActInfo::kWave && !act.GetWavePath().empty())
-            Sounds->playWave(QString::fromStdString(act.GetWavePath()));
+        if (act.GetActionId() == action)
+            PlaySoundAction(act, *Sounds);
     }
 }

@@ -14,6 +14,14 @@
 #include "vxsnddlg.h"
 #include "vxsound.h"
 
+namespace {
+
+// The programmer frequency the dialog starts with; the Software Options page
+// keeps the user's entry for the rest of the run.
+const char* const kDefaultFreqText = "16000";
+
+}  // namespace
+
 void MainDia::CmSettings()
 {
     if (Closing)
@@ -27,7 +35,7 @@ void MainDia::CmSettings()
     options.AutoSigChk = before.sigChk;
     options.AutoErase = before.erase;
     options.AutoBlkChk = before.blkChk;
-    options.FreqText = clVxSndDlg::HeldFreqText();
+    options.FreqText = kDefaultFreqText;
     EnableButtons(0);
     if (!Sounds)
         Sounds = MakeAudioSoundSink();
@@ -41,8 +49,7 @@ void MainDia::CmSettings()
         UpdateCommIndicator();
     }
     if (ok) {
-        if (dlg.HasFreqText())
-            GetComm().SetFrequency(dlg.GetFreqText().c_str());
+        ApplyFrequency(dlg, GetComm());
         const int port = dlg.GetComPort();
         const std::uint16_t chip = dlg.GetChipId();
         Mute = dlg.GetMute() != 0;

@@ -23,6 +23,7 @@
 #include "vexabuff.h"
 #include "vexaopts.h"
 #include "vxpump.h"
+#include "vxsplash.h"
 #include "sbasedlg.h"
 #include "vxerr.h"
 #include "vxerrmngr.h"
@@ -62,12 +63,17 @@ void MainDia::SetupWindow()
 {
     QElapsedTimer started;
     started.start();
+    // The splash while the program starts.
+    clStartupDlg splash;
+    splash.show();
+    splash.SetText("Initializing memory");
     setUpdatesEnabled(false);
     // The demonstration protocol until the programmer is connected.
     ConnectDemo();
     Gauge->setRange(0, 100);
     // The Mute setting is read before the first sound, so that a muted
     // program starts silent.
+    splash.SetText("Reading options");
     Mute = RegGetDword("Actions Sounds", "Mute", 0) != 0;
     SndActions = DefaultSoundActions();
     LoadSoundActions(SndActions);
@@ -84,6 +90,7 @@ void MainDia::SetupWindow()
     SetFlyover(RegGetDword("Settings", "Flyover Buttons", 1) != 0);
     TipMode = RegGetDword("Settings", "Tip Mode", 2);
 
+    splash.SetText("Loading last project");
     (void)LoadProject(PrjPath);
     try {
         GetComm().SetupDevice(ChipId);
@@ -100,6 +107,7 @@ void MainDia::SetupWindow()
     SetStatusColour(kStatusReady);
     Progress(0, "Ready");
 
+    splash.SetText("Please wait...");
     WaitSplash(started);
     ChoosePort();
     EnableButtons(0);

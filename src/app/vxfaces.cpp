@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QRect>
 
@@ -79,9 +80,16 @@ QImage LoadBitmapPicture(int id)
         return ProductPicture(QSize(240, 120));
     if (id == kAboutPicture)
         return ProductPicture(QSize(120, 60));
+    // Each picture is read once; the buttons ask for theirs at every paint.
+    static QHash<int, QImage> pictures;
+    if (const auto found = pictures.constFind(id); found != pictures.constEnd())
+        return *found;
     InitFaceResources();
-    const QImage picture(QStringLiteral(":/vexawin/bmp/%1.xpm").arg(id));
-    return picture.isNull() ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+    QImage picture(QStringLiteral(":/vexawin/bmp/%1.xpm").arg(id));
+    if (!picture.isNull())
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+    pictures.insert(id, picture);
+    return picture;
 }
 
 QSize ButtonFaceSize(int bitmapId, const QString& caption, const QFont& font)

@@ -74,7 +74,7 @@ void SaveSoundActions(const std::vector<clSndActInfo>& actions)
 
 void PlaySoundAction(const clSndActInfo& action, SoundSink& sink)
 {
-    if (action.GetKind() == clSndActInfo::kWave)
+    if (action.GetKind() == clSndActInfo::kWave && !action.GetWavePath().empty())
         sink.playWave(QString::fromStdString(action.GetWavePath()));
     else if (action.GetKind() == clSndActInfo::kBeep)
         sink.beep();

@@ -62,5 +62,6 @@ void ParseSoundValue(const std::string& text, clSndActInfo& action);
 void LoadSoundActions(std::vector<clSndActInfo>& actions);
 void SaveSoundActions(const std::vector<clSndActInfo>& actions);
 
-// Makes the action's sound: its wave file, the beep, or nothing.
+// Makes the action's sound: its wave file (when it names one), the beep, or
+// nothing.
 void PlaySoundAction(const clSndActInfo& action, SoundSink& sink);

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "vxfaces.h"
@@ -60,7 +59,6 @@ clStartupDlg::clStartupDlg(const ProjectRCVersion& version)
     layout->addSpacing(8);
     layout->addWidget(Progress);
     setCursor(Qt::WaitCursor);
-    Shown.start();
 }
 
 clStartupDlg::~clStartupDlg() = default;
@@ -73,7 +71,6 @@ void clStartupDlg::showEvent(QShowEvent* event)
         const QSize size = sizeHint().expandedTo(this->size());
         move(desk.left() + (desk.width() - size.width()) / 2, desk.top() + (desk.height() - size.height()) / 2);
     }
-    Shown.start();
     QWidget::showEvent(event);
 }
 
@@ -82,12 +79,4 @@ void clStartupDlg::SetText(const char* text)
     if (text != nullptr)
         Progress->setText(QString::fromUtf8(text));
     QCoreApplication::processEvents();
-}
-
-void clStartupDlg::WaitShown(int minimumMs)
-{
-    while (Shown.elapsed() < minimumMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(1);
-    }
 }

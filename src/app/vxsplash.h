@@ -4,7 +4,6 @@
 // starts, with the product name and version, a picture and one line of
 // progress text.
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include "vxrcver.h"
@@ -14,9 +13,6 @@ class QLabel;
 class clStartupDlg : public QWidget {
     Q_OBJECT
 public:
-    // The shortest time the program shows its splash.
-    static constexpr int kMinimumShowMs = 2000;
-
     // The version block gives the product and version lines; a value it does
     // not hold leaves the line's own text.
     explicit clStartupDlg(const ProjectRCVersion& version = ProjectRCVersion());
@@ -25,8 +21,6 @@ public:
     // Shows the text (when there is one) on the progress line and dispatches
     // the pending events, so that the splash repaints while the program works.
     void SetText(const char* text);
-    // Dispatches events until the splash has been shown for minimumMs.
-    void WaitShown(int minimumMs);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -36,5 +30,4 @@ private:
     QLabel* Version;
     QLabel* Product;
     QLabel* Picture;
-    QElapsedTimer Shown;
 };

@@ -286,7 +286,7 @@ public:
     void CheckLineErrors();
     void RestoreLine();
     void SetFlowLine();
-    void SetLineSpeed(std::uint16_t baud);
+    void SetLineSpeed(std::uint32_t baud);
     // Discards input until none has come for a poll step, for at most 10 s;
     // clVXCommExpt when the programmer keeps sending. Output is left alone.
     void SettleInput();

@@ -14,8 +14,11 @@
 #include "vxcommer.h"
 #include "vxcommex.h"
 #include "vxcomml1.h"
+#include "vxcomml1ops.h"
 #include "vxport.h"
 #include "vxstatus.h"
+
+using namespace l1;
 
 namespace {
 
@@ -33,11 +36,6 @@ constexpr std::uint32_t sysInfoLength = 10;
 constexpr std::uint8_t flowOff = 0x20;
 constexpr std::uint8_t flowOn = 0x10;
 
-// The command 0x13 values of this part of the protocol.
-constexpr std::uint8_t modeNormal = 0;
-constexpr std::uint8_t modeSysInfo = 3;
-constexpr std::uint8_t modeFeedbackOn = 15;
-constexpr std::uint8_t modeFeedbackOff = 16;
 
 // How long the input must stay empty before a sequence starts, and how long
 // the programmer may keep sending. A line hands bytes on in bursts: a USB

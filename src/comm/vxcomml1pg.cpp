@@ -9,22 +9,12 @@
 #include "vxcommer.h"
 #include "vxcommex.h"
 #include "vxcomml1.h"
+#include "vxcomml1ops.h"
+
+using namespace l1;
 
 namespace {
 
-// Command 0x13 values of programming.
-constexpr std::uint8_t modeNormal = 0;
-constexpr std::uint8_t modeImage = 1;
-constexpr std::uint8_t modeVpp5 = 4;
-constexpr std::uint8_t modeBlocks = 8;
-constexpr std::uint8_t modeProgram = 9;
-constexpr std::uint8_t modePulse = 11;
-constexpr std::uint8_t modeQuickPulse = 12;
-constexpr std::uint8_t modeVpp1275 = 13;
-constexpr std::uint8_t modeFastFirst = 14;
-
-constexpr std::uint16_t algSectors = 88;
-constexpr std::uint32_t bootLimit = 0x1DFF;
 constexpr std::uint32_t imageUnit = 32768;
 
 // The operations below only read the caller's buffer; the byte image takes
@@ -264,8 +254,8 @@ void clVXCommLL1::Verify(const clVXHugeBufIntr& buf)
     clAdrs first = buf.GetCmdStartAdrs();
     clAdrs last = buf.GetCmdStopAdrs();
     if (sectors) {
-        first = clAdrs(first.GetLinear() & 0x1C00);
-        last = clAdrs(last.GetLinear() | 0x3FF);
+        first = clAdrs(first.GetLinear() & sectorWindow);
+        last = clAdrs(last.GetLinear() | sectorMask);
     }
     const bool fast = AlgId != algSectors && ReadSpeedUp();
     const std::uint32_t whole = (last - first) + 1;

@@ -12,34 +12,18 @@
 #include "vxcommer.h"
 #include "vxcommex.h"
 #include "vxcomml1.h"
+#include "vxcomml1ops.h"
 #include "vxport.h"
 
-namespace {
+using namespace l1;
 
-// Command 0x13 values of the erase and of the read speed.
-constexpr std::uint8_t modeNormal = 0;
-constexpr std::uint8_t modeEraseSetup = 5;
-constexpr std::uint8_t modeReadBack = 6;
-constexpr std::uint8_t modeReadFast = 7;
-constexpr std::uint8_t modeConfigErase = 17;
-constexpr std::uint8_t modePageErase = 18;
-constexpr std::uint8_t modeSectorErase = 19;
+namespace {
 
 constexpr std::uint8_t cmdErase = 0x14;
 constexpr std::uint8_t cmdEraseSecond = 0x1C;
 
 // The only read speed besides the connection's.
 constexpr std::uint32_t fastReadBaud = 57600;
-
-// The algorithms whose erase and checks differ from the rest.
-constexpr std::uint16_t algSectors = 88;  // flash in 1 KB sectors of 64-byte pages
-constexpr std::uint16_t algBlocks = 94;   // flash in 128-byte blocks
-constexpr std::uint16_t algBoot = 96;     // with a boot area erased on its own
-
-// The sector window of the algorithm with sectors: the address bits kept.
-constexpr std::uint32_t sectorWindow = 0x1C00;
-constexpr std::uint32_t sectorMask = 0x3FF;
-constexpr std::uint32_t bootLimit = 0x1DFF;
 
 bool OneOf(std::uint16_t v, std::initializer_list<std::uint16_t> set)
 {

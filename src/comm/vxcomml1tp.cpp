@@ -300,7 +300,7 @@ void clVXCommLL1::SetFlowLine()
         VX_THROW(clVXCommExpt());
 }
 
-void clVXCommLL1::SetLineSpeed(std::uint16_t baud)
+void clVXCommLL1::SetLineSpeed(std::uint32_t baud)
 {
     if (SetLine(Driver, PortSlot, SavedLine, baud, SavedLine.Handshake) != 0)
         VX_THROW(clVXCommExpt());

@@ -6,28 +6,35 @@
 #include "maindia.h"
 #include "settingsdir.h"
 #include "testsupport/arglist.h"
+#include "vxapp.h"
 #include "vxbuttons.h"
+#include "vxframe.h"
 #include "vxreg.h"
 
 namespace {
 
-// The main dialog's buttons, in demonstration so that nothing asks the user.
+// The main dialog's buttons as the program starts it, in demonstration so
+// that nothing asks the user.
 class MainButtons : public testing::Test {
 protected:
-    std::unique_ptr<MainDia> Start()
+    MainDia* Start()
     {
-        auto dia = std::make_unique<MainDia>(Args.argc(), Args.argv(), GetDLLDBaseInstance());
-        return dia;
+        App = std::make_unique<vexaApp>();
+        App->SetSplashMinMs(0);
+        // The tip of the day is a dialog of its own: not in these tests.
+        RegSetDword("Settings", "Tip Mode", 0);
+        return App->InitMainWindow(Args.argc(), Args.argv()).GetClient();
     }
     template <class W> static W* Ctl(MainDia& dia, int id) { return dia.findChild<W*>(CtlName(id)); }
 
     SettingsDir Settings;
     ArgList Args{"vexawin", "-Demo"};
+    std::unique_ptr<vexaApp> App;
 };
 
 TEST_F(MainButtons, TheOperationButtonsAreAGroupAndCancelFliesOver)
 {
-    auto dia = Start();
+    MainDia* dia = Start();
     for (int id = ctlSettings; id <= ctlErase; ++id)
         EXPECT_NE(Ctl<clGroupButton>(*dia, id), nullptr) << id;
     ASSERT_NE(Ctl<clQZExplBttn>(*dia, ctlCancel), nullptr);
@@ -39,7 +46,7 @@ TEST_F(MainButtons, TheStyleComesFromTheSettingsAndCanBeChanged)
 {
     EXPECT_TRUE(Start()->GetFlyover());
     RegSetDword("Settings", "Flyover Buttons", 0);
-    auto dia = Start();
+    MainDia* dia = Start();
     EXPECT_EQ(dia->GetFlyover(), 0);
     for (int id = ctlCancel; id <= ctlErase; ++id)
         EXPECT_FALSE(Ctl<clQZExplBttn>(*dia, id)->IsFlyover()) << id;
@@ -50,10 +57,11 @@ TEST_F(MainButtons, TheStyleComesFromTheSettingsAndCanBeChanged)
 
 TEST_F(MainButtons, ArrowKeysWalkTheTwoColumns)
 {
-    auto dia = Start();
-    dia->show();
-    QApplication::setActiveWindow(dia.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dia.get()));
+    MainDia* dia = Start();
+    QWidget* frame = dia->window();
+    frame->show();
+    QApplication::setActiveWindow(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     struct Step {
         int From;
         Qt::Key Key;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -56,17 +55,6 @@ TEST(Splash, TextShowsOnTheProgressLineAndDispatchesEvents)
     EXPECT_EQ(LabelText(splash, 402), "Reading options");
     splash.SetText(nullptr);
     EXPECT_EQ(LabelText(splash, 402), "Reading options");
-}
-
-TEST(Splash, StaysShownForTheMinimumTime)
-{
-    clStartupDlg splash;
-    splash.show();
-    QElapsedTimer clock;
-    clock.start();
-    splash.WaitShown(40);
-    EXPECT_GE(clock.elapsed(), 35);
-    EXPECT_EQ(clStartupDlg::kMinimumShowMs, 2000);
 }
 
 TEST(Tips, TheTableHoldsThirteenTipsEachBeginningWithATab)

@@ -5,6 +5,7 @@
 
 #include "clverinfo.h"
 #include "testsupport/scratchdir.h"
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include "vxstatus.h"
@@ -243,7 +244,9 @@ std::size_t Downloads(const vxsim::Transcript& log)
 TEST_F(HwTest, AProgrammerInItsBootMonitorIsGivenItsFirmwareAndConnects)
 {
     BootLibrary = VXBOOT_SIM_LIBRARY;
-    Start(mcu87C51, {}, [](Cfg& cfg) { cfg.startIn = vxsim::StartIn::Monitor; });
+    ScratchDir dir;
+    const auto log = dir.Get() / "comm.log";
+    Start(mcu87C51, {"/COMMLOG:" + log.string()}, [](Cfg& cfg) { cfg.startIn = vxsim::StartIn::Monitor; });
     EXPECT_EQ(Downloads(sim->Log()), 1u);
     EXPECT_EQ(sim->Inspect([](const vxsim::Engine& e) { return e.Active(); }), vxsim::Machine::Firmware);
     ASSERT_FALSE(comm->Seen.empty());
@@ -251,10 +254,13 @@ TEST_F(HwTest, AProgrammerInItsBootMonitorIsGivenItsFirmwareAndConnects)
     EXPECT_EQ(comm->Seen.back().text, "Booting");
     EXPECT_TRUE(Shown().empty());
 
+    // The download closed the log for the rest of the connection.
+    const auto logged = std::filesystem::file_size(log);
     auto buf = Buffer(1);
     buf->SetCmdAddresses(clAdrs(0), clAdrs(0x3FF));
     comm->ReadSeq(*buf);
     EXPECT_EQ(Downloads(sim->Log()), 1u);
+    EXPECT_EQ(std::filesystem::file_size(log), logged);
     ExpectCleanWire();
 }
 

@@ -190,11 +190,25 @@ TEST_F(HwTest, DeviceFailuresOfProgrammingAreReportedOnceByTheEpilog)
             EXPECT_EQ(c.command, 0x0B);
         }
         ASSERT_EQ(ShownNumbers(), std::vector<unsigned>{c.report}) << c.code;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(Shown()[0].Text.value_or(""), c.text);
+        }
         EXPECT_EQ(PacketsOf(0x04).size(), 1u);
         EXPECT_EQ(comm->GetProtocol(), 1);
     }
+}
+
+TEST_F(HwTest, AFastProgrammingThatFailsIsReportedAsAProgrammingError)
+{
+    Start(mcu87C51, {}, [](Cfg& cfg) { cfg.identity = "VEXA "; });
+    auto buf = Buffer(1);
+    Pattern(*buf, 13);
+    buf->SetCmdAddresses(clAdrs(0), clAdrs(0xFF));
+    comm->ProgramSeq(*buf);
+    sim->AddFault(vxsim::Fault::OnCommand(0x17).DeviceFailure());
+    EXPECT_THROW(comm->ProgramSeq(*buf), clExcptType<clVXTargetFail>);
+    EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{cePgmData});
+    EXPECT_EQ(PacketsOf(0x04).size(), 1u);
 }
 
 TEST_F(HwTest, VerifyTellsEveryDifferenceAndFailsAtTheEnd)

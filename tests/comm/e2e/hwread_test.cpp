@@ -4,6 +4,8 @@
 
 #include "e2e/hwfixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <numeric>
 
@@ -103,8 +105,55 @@ TEST_F(HwTest, ReadsAtTheReadSpeedAndBack)
     SetCells(1, 0, Noise(0x1000, 7));
     comm->ReadSeq(*buf);
     EXPECT_EQ(Bytes(*buf), Cells(1));
-    EXPECT_EQ(PacketsOf(0x13).size() >= 4, true);
+    // The system information of the connection and of the prolog, and the
+    // read itself, each switch there and back.
+    std::size_t up = 0, down = 0;
+    for (const vxsim::Packet& p : PacketsOf(0x13)) {
+        up += p.bytes[1] == 7;
+        down += p.bytes[1] == 6;
+    }
+    EXPECT_EQ(up, 3u);
+    EXPECT_EQ(down, 3u);
     ExpectCleanWire();
+}
+
+TEST_F(HwTest, AConnectionAtTheReadSpeedSendsNoSwitch)
+{
+    Start(mcu87C51, {"/SIMBAUD:57600", "/RDBAUD:57600"}, [](Cfg& cfg) { cfg.baseBaud = 57600; });
+    auto buf = Buffer(1);
+    SetCells(1, 0, Noise(0x1000, 8));
+    comm->ReadSeq(*buf);
+    EXPECT_EQ(Bytes(*buf), Cells(1));
+    for (const vxsim::Packet& p : PacketsOf(0x13))
+        EXPECT_TRUE(p.bytes[1] != 6 && p.bytes[1] != 7);
+    ExpectCleanWire();
+}
+
+// The connection's rate comes back whole after a read at 57600, also above
+// 65535 baud.
+TEST_F(HwTest, AFastConnectionGetsItsOwnRateBackAfterARead)
+{
+    Start(mcu87C51, {"/SIMBAUD:115200", "/RDBAUD:57600"}, [](Cfg& cfg) { cfg.baseBaud = 115200; });
+    auto buf = Buffer(1);
+    buf->SetCmdAddresses(clAdrs(0), clAdrs(0x3FF));
+    comm->ReadSeq(*buf);
+    comm->ReadSeq(*buf);
+    EXPECT_TRUE(sim->WaitUntil([](const vxsim::Engine& e) { return e.Host().outBaud == 115200; }));
+    EXPECT_TRUE(Shown().empty());
+    ExpectCleanWire();
+}
+
+// A block alignment above the read's block length leaves no block to read:
+// refused before anything is sent.
+TEST_F(HwTest, AnAlignmentAboveTheBlockIsRefused)
+{
+    Start(mcu87C51);
+    auto buf = Buffer(1);
+    buf->SetBlkAlignment(2048);
+    const std::size_t reads = PacketsOf(0x09).size() + 1;  // and the prolog's
+    EXPECT_THROW(comm->ReadSeq(*buf), clExcptType<clXRange>);
+    EXPECT_EQ(PacketsOf(0x09).size(), reads);
+    EXPECT_EQ(comm->GetProtocol(), 1);
 }
 
 struct BlankCase {
@@ -369,6 +418,25 @@ TEST_F(HwTest, AnAbortMidReadAtTheReadSpeedLeavesBothSidesAtOneSpeed)
     comm->ReadSeq(*buf);
     EXPECT_EQ(Bytes(*buf), Cells(1));
     EXPECT_TRUE(Shown().empty());
+    ExpectCleanWire();
+}
+
+// A late byte that comes while the sequence starts is dropped, not taken for
+// the answer of its first command.
+TEST_F(HwTest, AStrayByteBeforeAPrologIsDropped)
+{
+    Start(mcu87C51);
+    // After the probe of the sequence and its wait for the boot monitor.
+    const vxsim::Fault probe = vxsim::Fault::OnCommand(0x00).Nth(2);
+    sim->AddFault(probe.StrayByte(0x30));
+    sim->AddFault(probe.Delay(std::chrono::milliseconds(560)));
+    auto buf = Buffer(1);
+    buf->SetCmdAddresses(clAdrs(0), clAdrs(0xFF));
+    comm->ReadSeq(*buf);
+    EXPECT_TRUE(Shown().empty());
+    const vxsim::Transcript log = sim->Log();
+    EXPECT_TRUE(std::any_of(log.Bytes().begin(), log.Bytes().end(),
+                            [](const vxsim::ByteRecord& r) { return (r.flags & vxsim::kInjected) != 0; }));
     ExpectCleanWire();
 }
 
