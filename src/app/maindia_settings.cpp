@@ -14,14 +14,6 @@
 #include "vxsnddlg.h"
 #include "vxsound.h"
 
-namespace {
-
-// The programmer frequency the dialog starts with; the Software Options page
-// keeps the user's entry for the rest of the run.
-const char* const kDefaultFreqText = "16000";
-
-}  // namespace
-
 void MainDia::CmSettings()
 {
     if (Closing)
@@ -35,7 +27,7 @@ void MainDia::CmSettings()
     options.AutoSigChk = before.sigChk;
     options.AutoErase = before.erase;
     options.AutoBlkChk = before.blkChk;
-    options.FreqText = kDefaultFreqText;
+    options.FreqText = clVxSndDlg::HeldFreqText();
     EnableButtons(0);
     if (!Sounds)
         Sounds = MakeAudioSoundSink();

@@ -1,7 +1,6 @@
 #include "vxchpsel.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QTimer>
 #include <QTreeWidget>

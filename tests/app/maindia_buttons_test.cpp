@@ -19,6 +19,8 @@ class MainButtons : public testing::Test {
 protected:
     MainDia* Start()
     {
+        // No tip of the day at start-up.
+        RegSetDword("Settings", "Tip Mode", 0);
         App = std::make_unique<vexaApp>();
         App->SetSplashMinMs(0);
         // The tip of the day is a dialog of its own: not in these tests.

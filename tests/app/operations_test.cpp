@@ -79,7 +79,6 @@ protected:
             }
         });
         QTest::mouseClick(button, Qt::LeftButton);
-        // The status the operation ends with, also when no tick fell after it.
         if (seen.isEmpty() || seen.back() != Win.Status())
             seen << Win.Status();
         return seen;

@@ -133,6 +133,16 @@ TEST_F(ButtonsOnDialog, DisabledButtonShowsTheEmbossedPicture)
     EXPECT_TRUE(colours.count(Rgb(Cancel->palette().color(QPalette::Disabled, QPalette::Dark))));
 }
 
+TEST_F(ButtonsOnDialog, DisabledFaceButtonIsEmbossedAndRaised)
+{
+    EXPECT_TRUE(Shows(*Play, vga::LtGreen));
+    Play->setEnabled(false);
+    const QImage face = Play->grab().toImage();
+    EXPECT_FALSE(Colours(face).count(vga::LtGreen));
+    EXPECT_FALSE(Colours(face).count(vga::Green));
+    EXPECT_EQ(face.pixel(0, 0), Rgb(Play->palette().color(QPalette::Disabled, QPalette::Light)));
+}
+
 TEST_F(ButtonsOnDialog, DraggingOutWithTheButtonHeldTurnsFlatAndReleasingOutsideDoesNotClick)
 {
     QSignalSpy clicked(Cancel, &QAbstractButton::clicked);
