@@ -16,6 +16,7 @@
 #include "vxassert.h"
 #include "vxbuttons.h"
 #include "vxgauge.h"
+#include "vxhelp.h"
 #include "vxoptgrp.h"
 #include "vxsound.h"
 #include "vxwndreg.h"
@@ -80,6 +81,7 @@ MainDia::MainDia(int argc, char** argv, const pl::Module* dbModule) : QWidget(nu
     SetPrcssId(clWndRegistry::Instance().Register(this));
     SetGauge(Gauge);
     ConnectCommands();
+    ConnectCloseAndHelp();
 }
 
 MainDia::~MainDia()
@@ -124,8 +126,6 @@ bool MainDia::event(QEvent* e)
     }
     return QWidget::event(e);
 }
-
-bool MainDia::CanClose() const { return ButtonsEnabled != 0; }
 
 void MainDia::SetStatusColour(const QColor& colour)
 {

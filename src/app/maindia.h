@@ -25,6 +25,7 @@
 class QLabel;
 class QElapsedTimer;
 class QFrame;
+class HelpService;
 class SoundSink;
 class clVXHugeBuffer;
 class QPushButton;
@@ -98,8 +99,10 @@ public:
 
     // The frame passes system commands on only while no operation runs.
     bool IsSysCmdEnabled() const { return SysCmdEnabled; }
-    // Whether the program may close now: not while an operation runs.
-    [[nodiscard]] bool CanClose() const;
+    // Whether the program may close now: not while an operation runs, nor
+    // when the user cancels the question to save a changed project or the
+    // project could not be saved.
+    [[nodiscard]] bool CanClose();
 
     // The operation buttons and Cancel look flat until the mouse is over
     // them (fly-over), or always raised.
@@ -152,6 +155,10 @@ public:
     void CmErase();
     // Esc and the Cancel button: an abort request while an operation runs.
     void CmCancel();
+    // Open: a data file into the current space, or a project (maindia_files.cpp).
+    void CmOpen();
+    // Save: the current page's Save button.
+    void CmSave();
     // The Settings dialog; what it changed is applied after OK.
     void CmSettings();
 
@@ -168,9 +175,28 @@ public:
 
     void EvTabSelChange();
     void EvRefFileChanged();
-    // Whether the project may be given up: when it changed, the user is
-    // asked whether to save it first (Cancel keeps it).
+
+    // Closing, help and sounds (maindia_close.cpp).
+    // Asks to save a changed project and saves it: false when the user
+    // cancelled or the project could not be written.
     [[nodiscard]] bool QuerySaveProject();
+    [[nodiscard]] QString GetPrjDescr() const override;
+    [[nodiscard]] bool IsRefFileExist() const override;
+    void EvProjectChanged(const QString& descr, const QString& path) override;
+    [[nodiscard]] HelpService* GetHelp() const override { return Help.get(); }
+    // Where help is shown; the default is the program's help window.
+    void SetHelpService(std::unique_ptr<HelpService> help);
+    void SetPrjDescr(const QString& text);
+    void SetPrjPath(const QString& path);
+    // The project file on disk that is on screen: loaded or saved in this
+    // run; empty while there is none.
+    void SetPrjOnDisk(const QString& path) { PrjOnDisk = path; }
+    // The help items of the frame's context menu, at the screen position.
+    void ExecHelpMenu(const QPoint& at);
+    // An exception escaped to the event loop: the program only winds down,
+    // asking nothing and saving nothing.
+    void EvFatal();
+    void EvErrNotify(int errType);
 
 signals:
     // A report of this severity (ERR_TYPE) is about to be shown with the
@@ -189,6 +215,18 @@ private:
     QPushButton* MakeButton(int id, const char* text);
     QPushButton* OpButton(int id) const;
     void ConnectCommands();
+
+    // Closing and help (maindia_close.cpp).
+    void ConnectCloseAndHelp();
+    // The question to quit, the save question, then the settings: the
+    // program closes.
+    void CmQuit();
+    void SaveSettings();
+    void SaveSounds();
+    // F1: the topic of the control that has the focus.
+    void HelpForFocus();
+    // The path in the field, shortened from the left to its width.
+    void FitPathText(const QString& path, int id);
 
     // Operations (maindia_ops.cpp).
     OpFailHooks FailHooks(bool fallbackOnTargetErr = false);
@@ -279,6 +317,9 @@ private:
     std::vector<clSndActInfo> SndActions;
     // 0 no tip at start, 1 a tip, 2 the first run.
     std::uint32_t TipMode = 2;
+    std::unique_ptr<HelpService> Help;
+    QString PrjOnDisk;
+    bool Fatal = false;
     // By space number; declared last so that the pages go before the widgets.
     std::array<clSpcHandler, kSpaces> SpcHandlers;
 };

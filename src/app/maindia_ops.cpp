@@ -358,8 +358,12 @@ void MainDia::CmCancel()
 {
     // Only a running operation can be aborted; a request made while idle
     // would stop the next operation at its first step.
-    if (ButtonsEnabled == 0 && OpState.IsBusy())
-        GetComm().Abort(true);
+    if (ButtonsEnabled == 0) {
+        if (OpState.IsBusy())
+            GetComm().Abort(true);
+        return;
+    }
+    CmQuit();
 }
 
 void MainDia::FocusBttn(QPushButton* button)

@@ -14,34 +14,6 @@
 #include "vxsnddlg.h"
 #include "vxsound.h"
 
-namespace {
-
-constexpr std::uint16_t kSaveQuestionStr = 6;  // "Project has been changed. Save before closing ?"
-
-}  // namespace
-
-bool MainDia::QuerySaveProject()
-{
-    bool modified = PrjModified;
-    for (const clSpcHandler& h : SpcHandlers)
-        modified = modified || (h.GetDlg() && h.GetDlg()->IsModified());
-    if (!modified)
-        return true;
-    clVexaErr question(GetPrcssId(), kSaveQuestionStr, errError, optCancel | optYes | optNo);
-    switch (ErrMngr << question) {
-    case resNo:
-        return true;
-    case resYes:
-        TransferSpcOpt(0);
-        if (Save(QFile::encodeName(PrjPath).constData()) != 1)
-            return false;
-        ClearModified();
-        return true;
-    default:
-        return false;
-    }
-}
-
 void MainDia::CmSettings()
 {
     if (Closing)

@@ -229,9 +229,10 @@ bool MainDia::LoadProject(const QString& path)
     EventPump::pump();
     SetChip(ChipIdOpt->GetValue(), loaded != 1);
     TransferSpcOpt(1);
-    PrjPath = QFileInfo(path).absoluteFilePath();
-    if (auto* field = findChild<QLabel*>(CtlName(ctlProject)))
-        field->setText(PrjPath);
+    SetPrjDescr(QString::fromStdString(ProjDescOpt->GetValue()));
+    SetPrjPath(QFileInfo(path).absoluteFilePath());
+    // Only a project read whole may be written back without a question.
+    SetPrjOnDisk(loaded == 1 ? PrjPath : QString());
     InitSpcBuffers();
     OpState.Result(kept);
     return loaded == 1;
@@ -260,7 +261,13 @@ void MainDia::InitSpcBuffers()
             if (buf && buf->GetLength() != 0)
                 buf->Fill(buf->GetStartAdrs(), buf->GetStartAdrs() + (buf->GetLength() - 1), fill);
         }
-        if (clSpcBaseDlg* page = SpcHandlers[k].GetDlg())
+        if (clSpcBaseDlg* page = SpcHandlers[k].GetDlg()) {
             page->SetLastFill(lastFill);
+            // The space's reference file is read again; one that is gone
+            // is told and the space keeps its fill.
+            const QString name = QString::fromStdString(RefLoadOpts[k]->GetValue());
+            if (!name.isEmpty() && type != ftNoFile && type != ftNone)
+                (void)(type == ftBinary ? page->LoadBin(name) : page->LoadHex(name, type));
+        }
     }
 }

@@ -7,11 +7,16 @@
 #include "maindia.h"
 #include "startup.h"
 #include "vxframe.h"
+#include "vxguard.h"
 #include "vxreg.h"
 
 vexaApp::vexaApp() = default;
 
-vexaApp::~vexaApp() = default;
+vexaApp::~vexaApp()
+{
+    if (auto* app = qobject_cast<VxApplication*>(QCoreApplication::instance()))
+        app->SetFatalHook({});
+}
 
 TVexaFrameWindow& vexaApp::InitMainWindow(int argc, char** argv)
 {
@@ -25,6 +30,10 @@ TVexaFrameWindow& vexaApp::InitMainWindow(int argc, char** argv)
     for (const QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
     Frame->move(ClampFramePos(stored, Frame->size(), screens));
+    // An exception that escapes to the event loop ends the program: the
+    // main dialog winds down before the user is told.
+    if (auto* app = qobject_cast<VxApplication*>(QCoreApplication::instance()))
+        app->SetFatalHook([dia] { dia->EvFatal(); });
     dia->SetupWindow();
     // The device's tabs are in place now: the frame takes their room.
     Frame->setFixedSize(Frame->sizeHint());

@@ -1,6 +1,7 @@
 #include "vxframe.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QIcon>
 
 #include "maindia.h"
@@ -55,3 +56,5 @@ void TVexaFrameWindow::closeEvent(QCloseEvent* e)
     RegSetDword("Settings", "yPos", static_cast<std::uint32_t>(at.y()));
     e->setAccepted(Client->CanClose());
 }
+
+void TVexaFrameWindow::contextMenuEvent(QContextMenuEvent* e) { Client->ExecHelpMenu(e->globalPos()); }

@@ -26,6 +26,8 @@ protected:
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // The help items that the window's system menu held.
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     MainDia* Client;

@@ -20,9 +20,11 @@ QString GuardText(const std::exception_ptr& error)
     }
 }
 
+void ShowGuardBox(const QString& text) { QMessageBox::critical(nullptr, QStringLiteral("Exception"), text); }
+
 VxApplication::VxApplication(int& argc, char** argv)
     : QApplication(argc, argv),
-      OnEscape([](const QString& text) { QMessageBox::critical(nullptr, QStringLiteral("Exception"), text); })
+      OnEscape(ShowGuardBox)
 {
 }
 
@@ -43,6 +45,8 @@ void VxApplication::Escaped(const std::exception_ptr& error)
     if (Fatal)
         return;
     Fatal = true;
+    if (OnFatal)
+        OnFatal();
     OnEscape(GuardText(error));
     QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }

@@ -15,6 +15,9 @@
 // to: a disk error, memory, an internal error, anything else.
 [[nodiscard]] QString GuardText(const std::exception_ptr& error);
 
+// The box "Exception" with the stop icon and the text; it has no owner.
+void ShowGuardBox(const QString& text);
+
 class VxApplication : public QApplication {
     Q_OBJECT
 public:
@@ -30,10 +33,13 @@ public:
     // winds down.
     bool IsFatal() const { return Fatal; }
     void SetHandler(Handler handler) { OnEscape = std::move(handler); }
+    // Runs before the text is told: the main window winds down.
+    void SetFatalHook(std::function<void()> hook) { OnFatal = std::move(hook); }
 
 private:
     void Escaped(const std::exception_ptr& error);
 
     Handler OnEscape;
+    std::function<void()> OnFatal;
     bool Fatal = false;
 };

@@ -11,9 +11,19 @@ namespace {
 
 class AudioSoundSink : public SoundSink {
 public:
+    // A file that turns out to be no wave the device can play costs a beep too.
+    AudioSoundSink()
+    {
+        QObject::connect(&Effect, &QSoundEffect::statusChanged, [this] {
+            if (Effect.status() == QSoundEffect::Error)
+                beep();
+        });
+    }
+
     void playWave(const QString& path) override
     {
-        if (!QFileInfo(path).isFile()) {
+        const QFileInfo wave(path);
+        if (!wave.isFile() || !wave.isReadable()) {
             beep();
             return;
         }

@@ -20,6 +20,7 @@
 #include "vxsrvcomm.h"
 #include "vxswtch.h"
 
+class HelpService;
 class TVxGauge;
 class clVxOptGrp;
 
@@ -102,6 +103,15 @@ public:
     virtual void TransferSpcOpt(int direction) = 0;
     virtual void SetModified() = 0;
     virtual void ClearModified() = 0;
+    // The Description field's text, at most 250 characters.
+    [[nodiscard]] virtual QString GetPrjDescr() const = 0;
+    // Some space of 1 to 6 names a reference file that a project can hold
+    // as its reference: a name, and a type that is a file's.
+    [[nodiscard]] virtual bool IsRefFileExist() const = 0;
+    // A project was written: its description and path are the project's.
+    virtual void EvProjectChanged(const QString& descr, const QString& path) = 0;
+    // The program's help; null while there is none.
+    [[nodiscard]] virtual HelpService* GetHelp() const = 0;
 
 private:
     TVxGauge* m_pGauge = nullptr;

@@ -25,6 +25,10 @@ constexpr StringEntry kStrings[] = {
     {9, "The check-sum value is %04Xh."},
     {10, "Invalid file format, or file corrupted."},
     {11, "This project file is incompatible with the Vexa software version."},
+    {12, "File %s could not be read."},
+    {13, "File %s could not be written."},
+    {14, "File %s ends before the first address of the range. Nothing was loaded."},
+    {15, "The project could not be saved in %s."},
     // The hex file errors.
     {101, "WARNING:  File %s is not in expected HEX format."},
     {102, "WARNING:  Unknown error type incountered in file %s"},

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "sfiletype.h"
 #include "spcsteps.h"
 
 class clService;
@@ -34,6 +35,10 @@ enum class SPC_PAGE {
 
 // The dialog template of a page class; 0 for none.
 [[nodiscard]] int PageTemplateId(SPC_PAGE page);
+
+// Writes the project of the hub to path, as clSpcBaseDlg::SaveProject; the
+// writer works on every space, whatever page is shown.
+[[nodiscard]] bool SaveProjectFile(clService& hub, const QString& path, int saveOption, const QString& description);
 
 // The base of every space page: it borrows the service hub, the space's
 // buffer and its dump options from the space's handler. Its virtual
@@ -86,6 +91,30 @@ public:
     [[nodiscard]] virtual std::uint8_t GetLastFill() const { return LastFill; }
     virtual void SetLastFill(std::uint8_t fill) { LastFill = fill; }
 
+    // Data files and the project (sbasefile.cpp). Each answers false when
+    // nothing was done; the user was told why.
+    // The Save button: the buffer's command range as a data file, or the
+    // project, where and in the format the save dialog is told.
+    virtual void SaveAs();
+    // The command range is narrower than the buffer.
+    [[nodiscard]] virtual bool IsSubRange() const;
+    // The open dialog's types and the entry it starts with.
+    [[nodiscard]] virtual FileDlgData SetupLoadDlg() const;
+    virtual void SetLoadFilterIdx(int idx) { m_iLoadFilterIdx = idx; }
+    // A hex file of the type (2 to 9) into the command range; the space's
+    // reference file from then on, also when records of it were refused.
+    [[nodiscard]] bool LoadHex(const QString& file, int type);
+    // The command range as a hex file of the type.
+    [[nodiscard]] bool SaveHex(const QString& file, int type);
+    // A binary file into the command range (file offset 0 at the buffer's
+    // first address); the reference file from then on.
+    [[nodiscard]] bool LoadBin(const QString& file);
+    // Writes the project, saveOption the save dialog's choice (1042 project
+    // only, 1043 with the buffer images, 1044 with the hex references; any
+    // other value leaves what goes in as it is). Only a written project
+    // counts as saved and becomes the last project.
+    [[nodiscard]] bool SaveProject(const QString& path, int saveOption, const QString& description);
+
 protected:
     // Each page gets back the control that had the focus when it was hidden.
     void hideEvent(QHideEvent* e) override;
@@ -97,6 +126,9 @@ protected:
     clVXHugeBuffer* m_pBuf;
     TDumpOptSet* m_pDmpOpt;
     bool m_bModified = false;
+    // The entries (1-based) the next open and save dialogs start with.
+    int m_iLoadFilterIdx = 3;
+    int m_iSaveFilterIdx = 3;
 
 private:
     SPC_PAGE Page;

@@ -74,7 +74,7 @@ protected:
                 EXPECT_EQ(cancel->pos(), button->pos()) << id;
                 EXPECT_FALSE(Win.Ctl<QPushButton>(135)->isEnabled()) << "Settings while " << id;
                 EXPECT_FALSE(Win.Dia->GetCurSpcDlg()->isEnabled());
-                EXPECT_FALSE(Win.Dia->CanClose());
+                EXPECT_FALSE(Win.Dia->IsSysCmdEnabled()) << "closing is refused";
                 EXPECT_EQ(Win.StatusColour(), kBlack);
             }
         });
@@ -93,7 +93,7 @@ protected:
         EXPECT_FALSE(Win.Ctl<QPushButton>(134)->isVisible()) << id;
         EXPECT_EQ(Win.Ctl<QProgressBar>(1)->value(), 0) << id;
         EXPECT_EQ(Win.Dia->GetOpState(), opIdle);
-        EXPECT_TRUE(Win.Dia->CanClose());
+        EXPECT_TRUE(Win.Dia->IsSysCmdEnabled());
     }
 
     MainWin Win{"vexawin", "-Demo"};
@@ -184,8 +184,11 @@ TEST_F(Operations, ATimerAbortsARunningOperationAndTheNextRunsToTheEnd)
     EXPECT_TRUE(Win.Ctl<QPushButton>(143)->isVisible());
     abort.stop();
 
-    // Esc while idle asks for no abort: the next operation runs through.
+    // Esc while idle asks for no abort, but whether to quit (no): the next
+    // operation runs through.
+    Win.Reports->Answer(resCancel);
     QTest::keyClick(Win.Frame.get(), Qt::Key_Escape);
+    EXPECT_EQ(Win.Reports->Unanswered(), 0u);
     Win.Sounds.clear();
     QLineEdit* stopEdit = Win.Dia->GetCurSpcDlg()->findChild<QLineEdit*>("ctl2069");
     stopEdit->setText("9");
@@ -225,12 +228,15 @@ TEST_F(Operations, MinimisedDuringAnOperationTheCaptionShowsTheProgress)
     QStringList captions;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        // Three captions are enough; the abort's own caption is not looked at.
+        if (captions.size() >= 3) {
+            Win.Dia->CmCancel();
+            return;
+        }
         if (Win.Status() == "Blank Checking" && !Win.Frame->isMinimized())
             Win.Frame->setWindowState(Qt::WindowMinimized);
         if (Win.Frame->isMinimized() && (captions.isEmpty() || captions.back() != Win.Frame->windowTitle()))
             captions << Win.Frame->windowTitle();
-        if (captions.size() >= 3)
-            Win.Dia->CmCancel();
     });
     watch.start(5);
     QTest::mouseClick(Win.Ctl<QPushButton>(143), Qt::LeftButton);

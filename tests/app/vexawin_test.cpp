@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@
 #include "dumpopt.h"
 #include "maindia.h"
 #include "settingsdir.h"
+#include "testsupport/scriptntfy.h"
+#include "vxerrmngr.h"
+#include "vxstrings.h"
 #include "testsupport/arglist.h"
 #include "vxapp.h"
 #include "vxframe.h"
@@ -119,6 +123,9 @@ TEST_F(MainWindow, EveryControlOfTheMainDialogUnderItsIdWithItsText)
 
 TEST_F(MainWindow, EscAndEnterNeitherCloseTheDialogNorPressAButton)
 {
+    // Esc asks whether to quit; the answer is Cancel.
+    auto script = std::make_shared<NotifyScript>(resCancel);
+    ErrMngr.OpenErrMngr(new ScriptedNotifier(script), &GetProgramModule());
     Start();
     Frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Frame));
@@ -132,6 +139,9 @@ TEST_F(MainWindow, EscAndEnterNeitherCloseTheDialogNorPressAButton)
     EXPECT_TRUE(Dia->isVisible());
     EXPECT_TRUE(Frame->isVisible());
     EXPECT_EQ(pressed, 0);
+    ASSERT_EQ(script->Shown().size(), 1u);
+    EXPECT_EQ(script->Shown()[0].ErrNo, 5);
+    ErrMngr.CloseErrMngr();
 }
 
 TEST_F(MainWindow, AReportOnTheMainDialogIsAnnouncedBeforeItIsShown)

@@ -48,7 +48,7 @@ TEST_F(Reports, TextIsTheStringTableEntryVerbatim)
 
 TEST_F(Reports, AMissingEntryGivesTypeNoneWithoutText)
 {
-    const clVexaErr err(0, 12, errError, optOk);
+    const clVexaErr err(0, 20, errError, optOk);
     EXPECT_EQ(err.GetErrType(), errNone);
     EXPECT_EQ(Text(err), "<none>");
 }

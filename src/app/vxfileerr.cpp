@@ -1,0 +1,19 @@
+#include "vxfileerr.h"
+
+#include <cstring>
+
+#include "vxerrmngr.h"
+#include "vxstrings.h"
+
+clVexaFileErr::clVexaFileErr(std::uint32_t prcssId, std::uint16_t strId, const std::string& file)
+    : clBasicErr(prcssId, strId, errError, optOk)
+{
+    std::string text = LoadModuleString(ErrMngr.GetInstance(), strId);
+    if (const auto at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, file);
+    ErrStr = text.empty() ? nullptr : strdup(text.c_str());
+    if (ErrStr == nullptr)
+        ErrType = errNone;
+}
+
+clVexaFileErr::~clVexaFileErr() = default;

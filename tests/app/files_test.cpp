@@ -1,0 +1,504 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "filedlg_support.h"
+#include "maindia.h"
+#include "recsinks.h"
+#include "sbasedlg.h"
+#include "settingsdir.h"
+#include "spctext.h"
+#include "testsupport/arglist.h"
+#include "testsupport/scratchdir.h"
+#include "testsupport/scriptntfy.h"
+#include "dumpopt.h"
+#include "vexabuff.h"
+#include "vexaopts.h"
+#include "vxapp.h"
+#include "vxerrmngr.h"
+#include "vxframe.h"
+#include "vxreg.h"
+#include "vxstrings.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes{std::istreambuf_iterator<char>(in), {}};
+}
+
+// The program on a first run in the demonstration mode, its reports
+// answered by a script, its help recorded; device 1 with its data page.
+class ProgramFiles : public testing::Test {
+protected:
+    ProgramFiles() { ErrMngr.OpenErrMngr(new ScriptedNotifier(Script), &GetProgramModule()); }
+    ~ProgramFiles() override
+    {
+        ErrMngr.CloseErrMngr();
+        QDir::setCurrent(Cwd);
+    }
+    void Start()
+    {
+        QDir::setCurrent(QString::fromStdString(Files.Get().string()));
+        // A program of its own each time, without the tip of the day.
+        RegSetDword("Settings", "Tip Mode", 0);
+        Frame = nullptr;
+        App = std::make_unique<vexaApp>();
+        App->SetSplashMinMs(0);
+        Frame = &App->InitMainWindow(Args.argc(), Args.argv());
+        Dia = Frame->GetClient();
+        auto help = std::make_unique<RecordingHelpService>();
+        Help = help.get();
+        Dia->SetHelpService(std::move(help));
+        Frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame));
+        Page = Dia->GetSpcHandler(1).GetDlg();
+        ASSERT_NE(Page, nullptr);
+        Buf = Page->GetBuf();
+        ASSERT_GE(Buf->GetLength(), 256u);
+    }
+    template <class W = QLabel>
+    W* Ctl(int id)
+    {
+        return Dia->findChild<W*>(CtlName(id));
+    }
+    QString Path(const char* name) const { return QString::fromStdString((Files.Get() / name).string()); }
+    // The command range's bytes.
+    Bytes Range() const
+    {
+        Bytes bytes(Buf->GetCmdStopAdrs() - Buf->GetCmdStartAdrs() + 1);
+        Buf->GetCode(Buf->GetCmdStartAdrs(), Buf->GetCmdStopAdrs(), bytes.data());
+        return bytes;
+    }
+    void CloseFailsToSave(const QString& file);
+    void SetRange(const Bytes& bytes) { Buf->SetCodeFComm(Buf->GetCmdStartAdrs(), Buf->GetCmdStopAdrs(), bytes.data()); }
+    Bytes Pattern() const
+    {
+        Bytes bytes(Buf->GetCmdStopAdrs() - Buf->GetCmdStartAdrs() + 1);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        return bytes;
+    }
+    std::vector<int> ShownNumbers() const
+    {
+        std::vector<int> numbers;
+        for (const ShownReport& r : Script->Shown())
+            numbers.push_back(r.ErrNo);
+        return numbers;
+    }
+    // The Save button's dialog answered with the type and the file.
+    void SaveAsWith(int type, const QString& file)
+    {
+        OnModal<TvexaSaveDlg>([type, file](TvexaSaveDlg* dlg) {
+            EXPECT_TRUE(ChooseType(dlg, type)) << type;
+            // A file that exists is replaced only when the user says so.
+            if (QFileInfo::exists(file))
+                OnModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+            AcceptFile(dlg, file);
+        });
+        QTest::mouseClick(Ctl<QPushButton>(ctlSave), Qt::LeftButton);
+    }
+    // The Open button's dialog answered with the type, the fill and the file.
+    void OpenWith(int type, int fillCtl, const QString& file)
+    {
+        OnModal<TvexaOpenDlg>([type, fillCtl, file](TvexaOpenDlg* dlg) {
+            EXPECT_TRUE(ChooseType(dlg, type)) << type;
+            dlg->findChild<QRadioButton*>(CtlName(fillCtl))->click();
+            AcceptFile(dlg, file);
+        });
+        QTest::mouseClick(Ctl<QPushButton>(ctlOpen), Qt::LeftButton);
+    }
+
+    SettingsDir Settings;
+    ScratchDir Files{"vexa-files-" + std::to_string(::getpid())};
+    std::shared_ptr<NotifyScript> Script = std::make_shared<NotifyScript>();
+    QString Cwd = QDir::currentPath();
+    ArgList Args{"vexawin", "-Demo"};
+    std::unique_ptr<vexaApp> App;
+    TVexaFrameWindow* Frame = nullptr;
+    MainDia* Dia = nullptr;
+    RecordingHelpService* Help = nullptr;
+    clSpcBaseDlg* Page = nullptr;
+    clVXHugeBuffer* Buf = nullptr;
+};
+
+// Each format of the Save button writes the range; the file read back into
+// an erased buffer gives the same bytes, the checksum line follows, and the
+// file is the space's reference from then on.
+TEST_F(ProgramFiles, EachFileTypeSavesAndLoadsTheRange)
+{
+    Start();
+    const struct {
+        int SaveType;
+        int LoadType;
+        const char* Name;
+    } cases[] = {
+        {ftBinary, ftBinary, "data.bin"},       {ftIntelHex, ftIntelAny, "plain.hex"},
+        {ftIntelExt, ftIntelAny, "ext.hex"},    {ftIntel386, ftIntelAny, "linear.hex"},
+        {ftMotorolaS1, ftMotorolaAny, "d.s1"},  {ftMotorolaS2, ftMotorolaAny, "d.s2"},
+        {ftMotorolaS3, ftMotorolaAny, "d.s3"},
+    };
+    const Bytes pattern = Pattern();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetRange(pattern);
+        SaveAsWith(c.SaveType, Path(c.Name));
+        ASSERT_TRUE(std::filesystem::exists(Files.Get() / c.Name));
+        EXPECT_EQ(Page->GetRefFile(), Path(c.Name));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Ctl(ctlHexBinFile)->toolTip().isEmpty() ? Ctl(ctlHexBinFile)->text() : Ctl(ctlHexBinFile)->toolTip(),
+                  Path(c.Name));
+
+        SetRange(Bytes(pattern.size(), 0x5A));
+        Dia->EvBufferChanged();
+        const QString before = Ctl(ctlChkSumVal)->text();
+        // Filled with 0x00 first, then read.
+        OpenWith(c.LoadType, ctlFdFill00, Path(c.Name));
+        EXPECT_EQ(Range(), pattern);
+        EXPECT_NE(Ctl(ctlChkSumVal)->text(), before);
+        EXPECT_EQ(Ctl(ctlStatus)->text(), "Ready");
+        EXPECT_EQ(Ctl(ctlChkSumVal)->text().toStdString(), ChkSumText(Buf->ChkSum(Buf->GetCmdStartAdrs(), Buf->GetCmdStopAdrs())));
+    }
+    EXPECT_TRUE(Script->Shown().empty()) << ShownNumbers().size() << " reports";
+    // The first records as their formats spell them.
+    const auto firstLine = [this](const char* name) {
+        std::ifstream in(Files.Get() / name);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    };
+    EXPECT_EQ(firstLine("plain.hex"), ":10000000030A11181F262D343B424950575E656C78\r");
+    EXPECT_EQ(firstLine("d.s1"), "S1130000030A11181F262D343B424950575E656C74\r");
+    const Bytes bin = ReadFile(Files.Get() / "data.bin");
+    EXPECT_EQ(bin, pattern);
+}
+
+}  // namespace
+
+namespace {
+
+// A file that is not read or written is told, and never becomes the
+// space's reference file.
+TEST_F(ProgramFiles, AFileThatFailsIsToldAndNeverBecomesTheReference)
+{
+    Start();
+    ASSERT_TRUE(Page->LoadBin(Path("none.bin")) == false);
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{12});
+    ASSERT_TRUE(Script->Shown()[0].Text.has_value());
+    EXPECT_EQ(*Script->Shown()[0].Text, "File " + Path("none.bin").toStdString() + " could not be read.");
+    EXPECT_FALSE(Page->LoadHex(Path("none.hex"), ftIntelAny));
+    EXPECT_TRUE(Page->GetRefFile().isEmpty());
+
+    // A range that starts past the end of a binary file has nothing to load.
+    {
+        std::ofstream(Files.Get() / "short.bin", std::ios::binary) << std::string(16, 'x');
+    }
+    Buf->clVXHugeBufIntr::SetCmdAddresses(Buf->GetStartAdrs() + 0x10, Buf->GetCmdStopAdrs());
+    Script->ClearShown();
+    EXPECT_FALSE(Page->LoadBin(Path("short.bin")));
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{14});
+    EXPECT_TRUE(Page->GetRefFile().isEmpty());
+
+    // A full disk: the binary and the hex writer both fail at the end.
+    std::filesystem::create_symlink("/dev/full", Files.Get() / "full.bin");
+    std::filesystem::create_symlink("/dev/full", Files.Get() / "full.hex");
+    Script->ClearShown();
+    SaveAsWith(ftBinary, Path("full.bin"));
+    // The hex writer meets the disk error when it closes the file: it asks
+    // with Retry and Abort, then the file is told as not written.
+    Script->Answer(resOk);
+    Script->Answer(resAbort);
+    SaveAsWith(ftIntelHex, Path("full.hex"));
+    EXPECT_EQ(ShownNumbers(), (std::vector<int>{13, 107, 13}));
+    EXPECT_EQ(Script->Shown()[1].ErrOpt, optRetry | optAbort);
+    EXPECT_EQ(*Script->Shown()[1].Text, "ERROR: Disk Input/Output error.");
+    EXPECT_TRUE(Page->GetRefFile().isEmpty());
+}
+
+// A project saved, opened again and saved again is the same file, byte for
+// byte; reference names are stored relative to the project's folder.
+TEST_F(ProgramFiles, AProjectSavedOpenedAndSavedAgainIsTheSameFile)
+{
+    Start();
+    std::filesystem::create_directories(Files.Get() / "data");
+    SetRange(Pattern());
+    SaveAsWith(ftIntelHex, Path("data/Image.HEX"));
+    ASSERT_EQ(Page->GetRefFile(), Path("data/Image.HEX"));
+    ASSERT_TRUE(Page->SaveProject(Path("one.vxf"), ctlFdSaveHexRef, "A description"));
+    EXPECT_EQ(RegGetString("Settings", "lastPrj", QString()), Path("one.vxf"));
+    EXPECT_EQ(Ctl(ctlDescr)->text(), "A description");
+    EXPECT_EQ(Page->GetRefFile(), Path("data/Image.HEX")) << "in memory the name stays whole";
+    const Bytes one = ReadFile(Files.Get() / "one.vxf");
+    const std::string stored = "data/Image.HEX";
+    EXPECT_NE(std::search(one.begin(), one.end(), stored.begin(), stored.end()), one.end());
+
+    SetRange(Bytes(Pattern().size(), 0));
+    ASSERT_TRUE(Dia->LoadProject(Path("one.vxf")));
+    Page = Dia->GetSpcHandler(1).GetDlg();
+    ASSERT_NE(Page, nullptr);
+    EXPECT_EQ(Ctl(ctlDescr)->text(), "A description");
+    Buf = Page->GetBuf();
+    EXPECT_EQ(Range(), Pattern()) << "the reference file is read again";
+    EXPECT_EQ(Page->GetRefFile(), Path("data/Image.HEX"));
+    ASSERT_TRUE(Page->SaveProject(Path("two.vxf"), ctlFdSaveHexRef, Dia->GetPrjDescr()));
+    EXPECT_EQ(ReadFile(Files.Get() / "two.vxf"), one);
+
+    // With the images instead: the buffer comes back from the project.
+    Buf = Page->GetBuf();
+    SetRange(Pattern());
+    ASSERT_TRUE(Page->SaveProject(Path("three.vxf"), ctlFdSaveImage, "Images"));
+    SetRange(Bytes(Pattern().size(), 0));
+    ASSERT_TRUE(Dia->LoadProject(Path("three.vxf")));
+    Buf = Dia->GetSpcHandler(1).GetDlg()->GetBuf();
+    EXPECT_EQ(Range(), Pattern());
+    ASSERT_TRUE(Dia->GetSpcHandler(1).GetDlg()->SaveProject(Path("four.vxf"), ctlFdSaveImage, "Images"));
+    EXPECT_EQ(ReadFile(Files.Get() / "four.vxf"), ReadFile(Files.Get() / "three.vxf"));
+}
+
+}  // namespace
+
+namespace {
+
+// How the project save dialog of the save question is answered.
+enum class SaveDlg { None, Cancel, Ok };
+
+void AnswerSaveDlg(SaveDlg answer, const QString& file)
+{
+    if (answer == SaveDlg::None)
+        return;
+    OnModal<TvexaSaveDlg>([answer, file](TvexaSaveDlg* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), "Save File");
+        if (answer == SaveDlg::Cancel) {
+            dlg->reject();
+            return;
+        }
+        if (QFileInfo::exists(file))
+            OnModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        AcceptFile(dlg, file);
+    });
+}
+
+// Both ways out ask the save question of a changed project; Esc asks first
+// whether to quit. Every answer, and where the program is afterwards.
+TEST_F(ProgramFiles, BothWaysOutAskTheSaveQuestionWithEveryAnswer)
+{
+    const struct {
+        const char* Name;
+        bool Esc;
+        bool Modified;
+        std::vector<ERR_RESULT> Answers;
+        SaveDlg Dialog;
+        bool Closes;
+        std::vector<int> Reports;
+    } cases[] = {
+        {"esc, quit cancelled", true, true, {resCancel}, SaveDlg::None, false, {5}},
+        {"esc, nothing changed", true, false, {resOk}, SaveDlg::None, true, {5}},
+        {"esc, save cancelled", true, true, {resOk, resCancel}, SaveDlg::None, false, {5, 6}},
+        {"esc, not saved", true, true, {resOk, resNo}, SaveDlg::None, true, {5, 6}},
+        {"esc, dialog cancelled", true, true, {resOk, resYes}, SaveDlg::Cancel, false, {5, 6}},
+        {"esc, saved", true, true, {resOk, resYes}, SaveDlg::Ok, true, {5, 6}},
+        {"close, nothing changed", false, false, {}, SaveDlg::None, true, {}},
+        {"close, save cancelled", false, true, {resCancel}, SaveDlg::None, false, {6}},
+        {"close, not saved", false, true, {resNo}, SaveDlg::None, true, {6}},
+        {"close, dialog cancelled", false, true, {resYes}, SaveDlg::Cancel, false, {6}},
+        {"close, saved", false, true, {resYes}, SaveDlg::Ok, true, {6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Start();
+        Script->ClearShown();
+        for (ERR_RESULT a : c.Answers)
+            Script->Answer(a);
+        std::filesystem::remove(Files.Get() / "saved.vxf");
+        if (c.Modified)
+            Dia->SetModified();
+        AnswerSaveDlg(c.Dialog, Path("saved.vxf"));
+        if (c.Esc)
+            Dia->CmCancel();
+        else
+            (void)Frame->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Frame->isVisible(), !c.Closes);
+        EXPECT_EQ(ShownNumbers(), c.Reports);
+        EXPECT_EQ(std::filesystem::exists(Files.Get() / "saved.vxf"), c.Dialog == SaveDlg::Ok);
+        EXPECT_EQ(Script->Unanswered(), 0u);
+        if (!c.Closes)
+            EXPECT_EQ(Ctl(ctlStatus)->text(), "Ready");
+        else
+            EXPECT_EQ(RegGetString("Actions Sounds", "Ready", "none"), "0,") << "the sounds are kept";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A project that cannot be written keeps the program open, says why, and
+// stays changed: the next close asks again.
+void ProgramFiles::CloseFailsToSave(const QString& file)
+{
+    Start();
+    Script->ClearShown();
+    Dia->SetModified();
+    Script->Answer(resYes);
+    AnswerSaveDlg(SaveDlg::Ok, file);
+    EXPECT_FALSE(Frame->close());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Frame->isVisible());
+    ASSERT_EQ(ShownNumbers(), (std::vector<int>{6, 15}));
+    EXPECT_EQ(*Script->Shown()[1].Text, "The project could not be saved in " + file.toStdString() + ".");
+    EXPECT_EQ(Ctl(ctlStatus)->text(), "Error");
+    EXPECT_EQ(Ctl(ctlStatus)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(RegGetString("Settings", "lastPrj", "none"), "none");
+
+    Script->Answer(resNo);
+    EXPECT_TRUE(Frame->close()) << "still changed: asked again";
+    EXPECT_EQ(ShownNumbers(), (std::vector<int>{6, 15, 6}));
+}
+
+TEST_F(ProgramFiles, AProjectSaveOntoAFullDiskKeepsTheProgramOpen)
+{
+    std::filesystem::create_symlink("/dev/full", Files.Get() / "full.vxf");
+    CloseFailsToSave(Path("full.vxf"));
+}
+
+TEST_F(ProgramFiles, AProjectSaveIntoAFolderTheUserCannotWriteKeepsTheProgramOpen)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into any folder";
+    std::filesystem::create_directories(Files.Get() / "locked");
+    std::filesystem::permissions(Files.Get() / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    CloseFailsToSave(Path("locked/p.vxf"));
+    std::filesystem::permissions(Files.Get() / "locked", std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+
+namespace {
+
+// F1 on the main dialog: the topic of the focused control, the keyword
+// search for Settings, the page's topic for the page's controls.
+TEST_F(ProgramFiles, F1ShowsTheTopicOfTheFocusedControl)
+{
+    Start();
+    Frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame));
+    const auto f1On = [this](QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_F1);
+    };
+    f1On(Ctl<QWidget>(ctlSettings));
+    f1On(Ctl<QWidget>(ctlProgram));
+    f1On(Ctl<QWidget>(ctlRead));
+    f1On(Page->findChild<QWidget*>(CtlName(2068)));
+    EXPECT_EQ(Help->Calls, (QStringList{"key Settings command", "context 13", "context 14", "context 108"}));
+}
+
+// The report dialogs bring their sound by their severity, unless muted.
+TEST_F(ProgramFiles, ReportsPlayTheSoundOfTheirSeverity)
+{
+    RegSetString("Actions Sounds", "InfoDlg", "1,");
+    RegSetString("Actions Sounds", "Error", "2,/no/such/file.wav");
+    Start();
+    std::vector<int> asked;
+    Dia->SetActionSoundHook([&](int action) { asked.push_back(action); });
+    auto sink = std::make_unique<RecordingSoundSink>();
+    RecordingSoundSink* sounds = sink.get();
+    Dia->SetSoundSink(std::move(sink));
+    for (int type : {errNote, errWarning, errError, errInternal, errFatal, errNone})
+        Dia->EvErrNotify(type);
+    EXPECT_EQ(asked, (std::vector<int>{15, 16, 14, 14, 14}));
+    EXPECT_EQ(sounds->Calls, (QStringList{"beep", "wave /no/such/file.wav", "wave /no/such/file.wav",
+                                          "wave /no/such/file.wav"}));
+}
+
+TEST_F(ProgramFiles, ALongProjectPathIsShortenedFromTheLeftAtASeparator)
+{
+    Start();
+    const QString deep = "/" + QString("folder/").repeated(40) + "project.vxf";
+    Dia->SetPrjPath(deep);
+    const QString shown = Ctl(ctlProject)->text();
+    EXPECT_TRUE(shown.startsWith("/.../")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/project.vxf"));
+    EXPECT_TRUE(deep.endsWith(shown.mid(4)));
+    EXPECT_EQ(Ctl(ctlProject)->toolTip(), deep);
+}
+
+}  // namespace
+
+namespace {
+
+// Only the view changed: closing writes the project on screen without a
+// question, and nothing at all when no project of this run is on disk.
+TEST_F(ProgramFiles, AChangedViewIsSavedSilentlyIntoTheProjectOnScreenOnly)
+{
+    Start();
+    // Another project is the last one; the one on screen was never saved.
+    const std::string other = (Files.Get() / "other.vxf").string();
+    std::ofstream(other) << "not to be overwritten";
+    RegSetString("Settings", "lastPrj", QString::fromStdString(other));
+    Dia->GetSpcHandler(1).GetDmpOpt()->ViewChanged = true;
+    EXPECT_TRUE(Frame->close());
+    EXPECT_TRUE(Script->Shown().empty()) << "no question";
+    EXPECT_EQ(ReadFile(other), (Bytes{'n', 'o', 't', ' ', 't', 'o', ' ', 'b', 'e', ' ', 'o', 'v', 'e', 'r', 'w',
+                                      'r', 'i', 't', 't', 'e', 'n'}));
+
+    Start();
+    ASSERT_TRUE(Dia->GetSpcHandler(1).GetDlg()->SaveProject(Path("shown.vxf"), ctlFdSaveImage, "Shown"));
+    const Bytes saved = ReadFile(Files.Get() / "shown.vxf");
+    Dia->GetSpcHandler(1).GetDmpOpt()->ViewChanged = true;
+    Dia->GetSpcHandler(1).GetDmpOpt()->DumpX->GetValue() = 300;
+    EXPECT_TRUE(Frame->close());
+    EXPECT_TRUE(Script->Shown().empty()) << "no question";
+    EXPECT_NE(ReadFile(Files.Get() / "shown.vxf"), saved) << "the view is in the project now";
+}
+
+}  // namespace
+
+namespace {
+
+// The help items of the window's system menu are the frame's context menu.
+TEST_F(ProgramFiles, TheFramesContextMenuHoldsTheHelpItems)
+{
+    Start();
+    QStringList items;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            items << a->text();
+        menu->actions().at(0)->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), Frame->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Frame, &event);
+    EXPECT_EQ(items, (QStringList{"Help &Contents", "&Keyword Search", "&Using Help", "&Tip of the day"}));
+    EXPECT_EQ(Help->Calls, QStringList{"contents"});
+}
+
+}  // namespace
