@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -387,13 +388,24 @@ TEST_F(ProgramFiles, AProjectSaveOntoAFullDiskKeepsTheProgramOpen)
 
 TEST_F(ProgramFiles, AProjectSaveIntoAFolderTheUserCannotWriteKeepsTheProgramOpen)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into any folder";
-    std::filesystem::create_directories(Files.Get() / "locked");
-    std::filesystem::permissions(Files.Get() / "locked",
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    CloseFailsToSave(Path("locked/p.vxf"));
-    std::filesystem::permissions(Files.Get() / "locked", std::filesystem::perms::owner_all);
+    if (::geteuid() != 0) {
+        std::filesystem::create_directories(Files.Get() / "locked");
+        std::filesystem::permissions(Files.Get() / "locked",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        CloseFailsToSave(Path("locked/p.vxf"));
+        std::filesystem::permissions(Files.Get() / "locked", std::filesystem::perms::owner_all);
+        return;
+    }
+    // The superuser writes into any folder of a disk; the kernel's own
+    // folder of devices refuses new files to everybody.
+    const char* probe = "/sys/vexa-probe.vxf";
+    const int fd = ::open(probe, O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe);
+        GTEST_SKIP() << "no folder here refuses the superuser";
+    }
+    CloseFailsToSave("/sys/p.vxf");
 }
 
 }  // namespace
