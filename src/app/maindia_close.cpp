@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kDescrMax = 250;
-
 // The topics of the main dialog's controls for F1; the other controls show
 // their page's.
 struct HelpEntry {
@@ -176,7 +174,7 @@ void MainDia::EvFatal()
     ClearModified();
 }
 
-QString MainDia::GetPrjDescr() const { return DescrStatic->text().left(kDescrMax); }
+QString MainDia::GetPrjDescr() const { return DescrStatic->text().left(kPrjDescrMax); }
 
 bool MainDia::IsRefFileExist() const
 {
@@ -199,8 +197,8 @@ void MainDia::EvProjectChanged(const QString& descr, const QString& path)
 
 void MainDia::SetPrjDescr(const QString& text)
 {
-    DescrStatic->setText(text.left(kDescrMax));
-    GetComm().WrPrjDescrSeq(text.left(kDescrMax).toLocal8Bit().constData());
+    DescrStatic->setText(text.left(kPrjDescrMax));
+    GetComm().WrPrjDescrSeq(text.left(kPrjDescrMax).toLocal8Bit().constData());
 }
 
 void MainDia::SetPrjPath(const QString& path)

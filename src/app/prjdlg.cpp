@@ -23,9 +23,6 @@
 
 namespace {
 
-// The project description's length in a project file.
-constexpr int kDescrMax = 250;
-
 QString CtlName(int id) { return QStringLiteral("ctl%1").arg(id); }
 
 template <class W>
@@ -223,7 +220,7 @@ void TvexaOpenDlg::ShowDescription(const QString& path)
     } catch (const clExcptType<clXIO>&) {
     } catch (const clExcptType<clXUnSuppFormat>&) {
     }
-    DescrText->setText(QString::fromStdString(ProjDesc->GetValue()).left(kDescrMax));
+    DescrText->setText(QString::fromStdString(ProjDesc->GetValue()).left(kPrjDescrMax));
 }
 
 // The save dialog.
@@ -242,8 +239,8 @@ TvexaSaveDlg::TvexaSaveDlg(QWidget* parent, const FileDlgData& data, bool hexRef
     auto* panel = new QWidget(this);
     auto* side = new QVBoxLayout(panel);
     side->setContentsMargins(0, 0, 0, 0);
-    DescrEdit = Named(new QLineEdit(description.left(kDescrMax), panel), ctlFdDescrEdit);
-    DescrEdit->setMaxLength(kDescrMax);
+    DescrEdit = Named(new QLineEdit(description.left(kPrjDescrMax), panel), ctlFdDescrEdit);
+    DescrEdit->setMaxLength(kPrjDescrMax);
     DescrLabel = Named(new QLabel("D&escription:", panel), ctlFdDescrEditLabel);
     DescrLabel->setBuddy(DescrEdit);
     auto* saveGroup = Named(new QGroupBox("Save Options", panel), ctlFdSaveGroup);
@@ -284,6 +281,6 @@ void TvexaSaveDlg::TypeChanged()
 void TvexaSaveDlg::FileAccepted(const QString& name)
 {
     // Also for a data file the field is the project's description from now on.
-    Description = DescrEdit->text().left(kDescrMax);
+    Description = DescrEdit->text().left(kPrjDescrMax);
     TvexaFileDlg::FileAccepted(name);
 }

@@ -24,6 +24,9 @@ class HelpService;
 class TVxGauge;
 class clVxOptGrp;
 
+// The most characters a project's description holds.
+inline constexpr int kPrjDescrMax = 250;
+
 // The automatic steps of Program and Erase, as the project holds them: each
 // on when not 0.
 struct AutoStepOpts {
@@ -103,7 +106,7 @@ public:
     virtual void TransferSpcOpt(int direction) = 0;
     virtual void SetModified() = 0;
     virtual void ClearModified() = 0;
-    // The Description field's text, at most 250 characters.
+    // The Description field's text, at most kPrjDescrMax characters.
     [[nodiscard]] virtual QString GetPrjDescr() const = 0;
     // Some space of 1 to 6 names a reference file that a project can hold
     // as its reference: a name, and a type that is a file's.

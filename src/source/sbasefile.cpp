@@ -250,7 +250,7 @@ bool SaveProjectFile(clService& hub, const QString& path, int saveOption, const 
             SetOptValue<clRefType>(hub, SpaceOptId(k, spcRefType), t);
         }
         TProjDesc descr;
-        descr.GetValue() = description.left(250).toStdString();
+        descr.GetValue() = description.left(kPrjDescrMax).toStdString();
         hub.SetData(clID<clVXOptIDType>(kOptProjDesc), descr);
         hub.TransferSpcOpt(0);
 
@@ -270,7 +270,7 @@ bool SaveProjectFile(clService& hub, const QString& path, int saveOption, const 
         Report(hub, strPrjNotSaved, path);
         return false;
     }
-    hub.EvProjectChanged(description.left(250), path);
+    hub.EvProjectChanged(description.left(kPrjDescrMax), path);
     RegSetString("Settings", "lastPrj", path);
     hub.ClearModified();
     return true;

@@ -8,9 +8,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "filedlg_support.h"
 #include "prjdlg.h"
@@ -136,6 +138,39 @@ TEST(SaveDialog, OkTakesTheDescriptionAndAnAbsoluteName)
     EXPECT_EQ(dlg.GetFileType(), ftBinary);
     EXPECT_EQ(dlg.GetFileName(), QString::fromStdString((dir.Get() / "image.bin").string()));
     EXPECT_EQ(dlg.GetDescription(), QString(250, 'x'));
+}
+
+// A file that exists is replaced only when the user says so: No leaves the
+// dialog open for another name.
+TEST(SaveDialog, AnExistingFileIsReplacedOnlyAfterTheUserAgrees)
+{
+    ScratchDir dir;
+    const QString file = QString::fromStdString((dir.Get() / "old.vxf").string());
+    std::ofstream(file.toStdString()) << "old";
+    FileDlgData data;
+    data.types = ProjectFileTypes();
+    TvexaSaveDlg dlg(nullptr, data, true, "", "", nullptr);
+    int asked = 0;
+    bool openAfterNo = false;
+    OnModal<TvexaSaveDlg>([&](TvexaSaveDlg* d) {
+        OnModal<QMessageBox>([&, d](QMessageBox* box) {
+            ++asked;
+            box->button(QMessageBox::No)->click();
+            QTimer::singleShot(0, d, [&, d] {
+                openAfterNo = d->isVisible();
+                OnModal<QMessageBox>([&](QMessageBox* again) {
+                    ++asked;
+                    again->button(QMessageBox::Yes)->click();
+                });
+                AcceptFile(d, file);
+            });
+        });
+        AcceptFile(d, file);
+    });
+    ASSERT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(dlg.GetFileName(), file);
 }
 
 // F1 shows the topic of the control with the focus, else the dialog's; so

@@ -63,6 +63,8 @@ TEST(FileTypes, ReferenceNamesAreRelativeUnderTheProjectsFolderElseAbsolute)
         {"/a/b/X.HEX", "/a/p.vxf", "b/X.HEX"},
         {"/a/X.Hex", "/a/p.vxf", "X.Hex"},
         {"/c/X.hex", "/a/p.vxf", "/c/X.hex"},
+        {"/ab/X.hex", "/a/p.vxf", "/ab/X.hex"},
+        {"/a/..b/X.hex", "/a/p.vxf", "..b/X.hex"},
         {"/a/../c/X.hex", "/a/b/p.vxf", "/c/X.hex"},
         {"", "/a/p.vxf", ""},
     };
@@ -75,6 +77,7 @@ TEST(FileTypes, StoredNamesReadWithEitherSeparator)
     EXPECT_EQ(ResolveRefName("b\\X.HEX", "/a"), "/a/b/X.HEX");
     EXPECT_EQ(ResolveRefName("b/x.hex", "/a"), "/a/b/x.hex");
     EXPECT_EQ(ResolveRefName("/c/x.hex", "/a"), "/c/x.hex");
+    EXPECT_EQ(ResolveRefName("\\c\\X.hex", "/a"), "/c/X.hex");
     EXPECT_EQ(ResolveRefName("", "/a"), "");
 }
 
