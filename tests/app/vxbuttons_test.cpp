@@ -61,6 +61,30 @@ TEST(FaceColours, EmbossDrawsShadowWithHighlightToTheLowerRight)
     EXPECT_EQ(image.pixel(3, 0), Rgb(QColor(200, 200, 200)));
 }
 
+TEST(FaceColours, EmbossKeepsOnlyThePictureColoursAndDropsTheLightOnes)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Button, QColor(200, 200, 200));
+    palette.setColor(QPalette::Light, QColor(250, 250, 250));
+    palette.setColor(QPalette::Dark, QColor(100, 100, 100));
+    const QRgb shadow = Rgb(QColor(100, 100, 100));
+    const QRgb face = Rgb(QColor(200, 200, 200));
+    // One pixel has no neighbour whose highlight could fall on it.
+    const QRgb cases[][2] = {
+        {vga::LtRed, shadow},    {vga::LtCyan, shadow}, {vga::LtGreen, shadow}, {vga::LtBlue, shadow},
+        {vga::LtMagenta, shadow}, {vga::Gray, shadow},  {vga::Red, shadow},     {vga::Teal, shadow},
+        {vga::Green, shadow},    {vga::Navy, shadow},   {vga::Purple, shadow},  {vga::Olive, shadow},
+        {vga::Black, shadow},    {vga::LtYellow, face}, {vga::White, face},     {vga::LtGray, face},
+        {face, face},
+    };
+    for (const auto& [from, to] : cases) {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setPixel(0, 0, from);
+        EmbossFace(image, palette);
+        EXPECT_EQ(image.pixel(0, 0), to) << std::hex << from;
+    }
+}
+
 TEST(FaceColours, EveryButtonFaceIsInTheVgaColours)
 {
     const std::set<QRgb> vgaColours = {vga::Black, vga::Red,    vga::Green,    vga::Olive,   vga::Navy,  vga::Purple,
