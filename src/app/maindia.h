@@ -169,8 +169,9 @@ public:
     void EvTabSelChange();
     void EvRefFileChanged();
     // Whether the project may be given up: when it changed, the user is
-    // asked whether to save it first (Cancel keeps it).
-    [[nodiscard]] bool QuerySaveProject();
+    // asked whether to save it first (Cancel keeps it); the question is the
+    // report of that id (the closing one unless told).
+    [[nodiscard]] bool QuerySaveProject(std::uint16_t question = 6);
 
 signals:
     // A report of this severity (ERR_TYPE) is about to be shown with the

@@ -16,18 +16,18 @@
 
 namespace {
 
-constexpr std::uint16_t kSaveQuestionStr = 6;  // "Project has been changed. Save before closing ?"
+constexpr std::uint16_t kSaveBeforeDeviceStr = 16;  // "... Save before selecting another device ?"
 
 }  // namespace
 
-bool MainDia::QuerySaveProject()
+bool MainDia::QuerySaveProject(std::uint16_t questionStr)
 {
     bool modified = PrjModified;
     for (const clSpcHandler& h : SpcHandlers)
         modified = modified || (h.GetDlg() && h.GetDlg()->IsModified());
     if (!modified)
         return true;
-    clVexaErr question(GetPrcssId(), kSaveQuestionStr, errError, optCancel | optYes | optNo);
+    clVexaErr question(GetPrcssId(), questionStr, errError, optCancel | optYes | optNo);
     switch (ErrMngr << question) {
     case resNo:
         return true;
@@ -83,7 +83,7 @@ void MainDia::CmSettings()
         }
         // A new device starts a new project: a changed one is offered for
         // saving first.
-        if (chip != 0 && QuerySaveProject()) {
+        if (chip != 0 && QuerySaveProject(kSaveBeforeDeviceStr)) {
             SetChip(chip, true);
             for (int k = 1; k < kSpaces; ++k) {
                 CLStateOpts[k]->GetValue() = 1;

@@ -25,6 +25,7 @@ constexpr StringEntry kStrings[] = {
     {9, "The check-sum value is %04Xh."},
     {10, "Invalid file format, or file corrupted."},
     {11, "This project file is incompatible with the Vexa software version."},
+    {16, "Project has been changed. Save before selecting another device ?"},
     // The hex file errors.
     {101, "WARNING:  File %s is not in expected HEX format."},
     {102, "WARNING:  Unknown error type incountered in file %s"},

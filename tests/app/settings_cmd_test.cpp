@@ -102,8 +102,8 @@ TEST_F(SettingsCmd, AChangedProjectIsKeptWhenTheQuestionIsCancelled)
     Win.Reports->Answer(resCancel);
     ChooseDevice();
     ASSERT_EQ(Win.Reports->Shown().size(), 1u);
-    EXPECT_EQ(Win.Reports->Shown()[0].ErrNo, 6);
-    EXPECT_EQ(Win.Reports->Shown()[0].Text, "Project has been changed. Save before closing ?");
+    EXPECT_EQ(Win.Reports->Shown()[0].ErrNo, 16);
+    EXPECT_EQ(Win.Reports->Shown()[0].Text, "Project has been changed. Save before selecting another device ?");
     EXPECT_EQ(Win.Ctl<QLabel>(146)->text(), "27C16-25V (GENERIC)");
     EXPECT_TRUE(Win.Dia->GetCurSpcDlg()->IsModified());
 }
