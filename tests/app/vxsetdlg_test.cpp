@@ -306,6 +306,20 @@ TEST_F(Settings, ChoosingAPortAnswersIt)
     EXPECT_EQ(dialog->GetComPort(), 0) << "Scan";
 }
 
+TEST_F(Settings, ThePortListClosedWithoutAPickTakesTheShownPort)
+{
+    // So a user retries the same port: open the list, close it, Ok.
+    clSoftOptions options;
+    options.ComPort = 2;
+    auto dialog = MakeDialog(options);
+    dialog->show();
+    auto* box = Ctl<QComboBox>(dialog->GetSoftwarePage(), 118);
+    box->showPopup();
+    box->hidePopup();
+    dialog->accept();
+    EXPECT_EQ(dialog->GetComPort(), 2);
+}
+
 TEST_F(Settings, OptionsAndButtonStyleGoBackAfterOk)
 {
     clSoftOptions options;
