@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSplitter>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -253,6 +254,24 @@ TEST_F(Settings, DoubleClickOnADeviceChoosesItAndPutsItFirstInTheHistory)
     EXPECT_EQ(RegGetString("Device History", "Device#2", ""), "PHILIPS 87C51FB");
     EXPECT_EQ(RegGetString("Device History", "Device#3", ""), "AMD 87C51FC");
     EXPECT_EQ(RegGetString("Device History", "Device#4", "none"), "none");
+}
+
+TEST_F(Settings, TheDeviceInformationKeepsTheListsHeight)
+{
+    auto dialog = MakeDialog();
+    dialog->show();
+    clChpSelDlg& page = dialog->GetDevicesPage();
+    auto* lists = page.findChild<QSplitter*>("clVndrChpWnd");
+    ASSERT_NE(lists, nullptr);
+    QCoreApplication::processEvents();
+    const int height = lists->height();
+    Ctl<QComboBox>(page, 101)->setEditText("87C51FB");
+    auto* devices = Ctl<QTreeWidget>(page, 103);
+    ASSERT_GT(devices->topLevelItemCount(), 0);
+    devices->setCurrentItem(devices->topLevelItem(0));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Ctl<QLabel>(page, 103)->text().startsWith("Device:"));
+    EXPECT_EQ(lists->height(), height);
 }
 
 TEST_F(Settings, OkWithoutADeviceChoosesNoneAndWritesNoHistory)
