@@ -221,8 +221,14 @@ void MainDia::BuildControls()
         {ChkSumBttn, VerifyBttn},   {BlnkChkBttn, EraseBttn},
     };
     for (int row = 0; row < 5; ++row) {
-        for (int col = 0; col < 2; ++col)
-            buttons->addWidget(const_cast<QPushButton*>(grid[row][col]), row, col);
+        for (int col = 0; col < 2; ++col) {
+            auto* button = const_cast<QPushButton*>(grid[row][col]);
+            // A button hidden under Cancel keeps its place in the grid.
+            QSizePolicy policy = button->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            button->setSizePolicy(policy);
+            buttons->addWidget(button, row, col);
+        }
     }
     buttons->setRowStretch(5, 1);
 

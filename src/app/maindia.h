@@ -178,8 +178,9 @@ public:
 
     // Closing, help and sounds (maindia_close.cpp).
     // Asks to save a changed project and saves it: false when the user
-    // cancelled or the project could not be written.
-    [[nodiscard]] bool QuerySaveProject();
+    // cancelled or the project could not be written. The question is the
+    // report of that id (the closing one unless told).
+    [[nodiscard]] bool QuerySaveProject(std::uint16_t question = 6);
     [[nodiscard]] QString GetPrjDescr() const override;
     [[nodiscard]] bool IsRefFileExist() const override;
     void EvProjectChanged(const QString& descr, const QString& path) override;

@@ -109,7 +109,7 @@ void MainDia::SaveSounds()
                      QString::fromStdString(FormatSoundValue(act)));
 }
 
-bool MainDia::QuerySaveProject()
+bool MainDia::QuerySaveProject(std::uint16_t questionStr)
 {
     for (const clSpcHandler& h : SpcHandlers) {
         if (const clSpcBaseDlg* page = h.GetDlg()) {
@@ -120,7 +120,7 @@ bool MainDia::QuerySaveProject()
     int answer = resYes;
     if (PrjModified) {
         ViewModified = false;
-        clVexaErr question(GetPrcssId(), 6, errError, optCancel | optYes | optNo);
+        clVexaErr question(GetPrcssId(), questionStr, errError, optCancel | optYes | optNo);
         answer = ErrMngr << question;
     }
     if (answer == resCancel)

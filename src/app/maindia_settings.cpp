@@ -14,6 +14,12 @@
 #include "vxsnddlg.h"
 #include "vxsound.h"
 
+namespace {
+
+constexpr std::uint16_t kSaveBeforeDeviceStr = 16;  // "... Save before selecting another device ?"
+
+}  // namespace
+
 void MainDia::CmSettings()
 {
     if (Closing)
@@ -55,7 +61,7 @@ void MainDia::CmSettings()
         }
         // A new device starts a new project: a changed one is offered for
         // saving first.
-        if (chip != 0 && QuerySaveProject()) {
+        if (chip != 0 && QuerySaveProject(kSaveBeforeDeviceStr)) {
             SetChip(chip, true);
             for (int k = 1; k < kSpaces; ++k) {
                 CLStateOpts[k]->GetValue() = 1;

@@ -18,6 +18,9 @@ QString HistoryValue(int n) { return QStringLiteral("Device#%1").arg(n); }
 
 // The picture of a device type: 0 and 4 a plain device, 1 and 2 a memory,
 // 3 a microcontroller; other types have none.
+// The information text's lines: a device with its buffers.
+constexpr int kInfoLines = 12;
+
 QIcon TypeIcon(int type)
 {
     static const int pictures[] = {223, 221, 221, 222, 223};
@@ -168,7 +171,8 @@ clChpSelDlg::clChpSelDlg(QWidget* parent, const clDataBase& database) : QWidget(
     Info->setObjectName(QStringLiteral("ctl103"));
     Info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Info->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Info->setMinimumHeight(Info->fontMetrics().lineSpacing() * 8 + 8);
+    // A fixed place: the lists above do not move when the text grows.
+    Info->setFixedHeight(Info->fontMetrics().lineSpacing() * kInfoLines + 8);
     Info->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Splitter = new clVndrChpWnd(this, database);
     connect(Splitter, &clVndrChpWnd::InfoChanged, Info, &QLabel::setText);

@@ -15,6 +15,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 #include "vxbuttons.h"
 #include "vxfaces.h"
 #include "vxpath.h"
@@ -35,6 +38,21 @@ template <class W> W* Named(W* widget, int id)
     widget->setObjectName(Name(id));
     return widget;
 }
+
+// The port box tells when its list closes, picked from or not: either way
+// the shown port is the user's choice, so a failed port can be tried again.
+class clPortBox : public QComboBox {
+public:
+    clPortBox(QWidget* parent, std::function<void()> closed) : QComboBox(parent), Closed(std::move(closed)) {}
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        Closed();
+    }
+
+private:
+    std::function<void()> Closed;
+};
 
 // The action list marks an action that makes a sound.
 QIcon KindIcon(int kind)
@@ -99,7 +117,7 @@ clVxSndDlg::clVxSndDlg(QWidget* parent, std::vector<clSndActInfo>& actions, cons
 
     // General options.
     auto* general = new QGroupBox(QStringLiteral("General options"), this);
-    PortBox = Named(new QComboBox(general), 118);
+    PortBox = Named(new clPortBox(general, [this] { TakeShownPort(); }), 118);
     auto* portLabel = new QLabel(QStringLiteral("&Communication port:"), general);
     portLabel->setBuddy(PortBox);
     auto* sig = Named(new QCheckBox(QStringLiteral("S&ignature check"), general), 158);
@@ -198,8 +216,7 @@ clVxSndDlg::clVxSndDlg(QWidget* parent, std::vector<clSndActInfo>& actions, cons
 
     connect(ActList, &QListWidget::currentRowChanged, this, &clVxSndDlg::ActionChosen);
     connect(SoundBox, &QComboBox::activated, this, &clVxSndDlg::SoundChosen);
-    connect(PortBox, &QComboBox::activated, this,
-            [this](int index) { Options.ComPort = index >= 0 ? PortBox->itemData(index).toInt() : -1; });
+    connect(PortBox, &QComboBox::activated, this, &clVxSndDlg::TakeShownPort);
     connect(OpenBttn, &QAbstractButton::clicked, this, &clVxSndDlg::OpenSound);
     connect(PlayBttn, &QAbstractButton::clicked, this, &clVxSndDlg::PlaySound);
     ActionChosen();
@@ -257,6 +274,12 @@ bool clVxSndDlg::eventFilter(QObject* watched, QEvent* event)
     if (watched == SoundBox && event->type() == QEvent::Resize)
         FitSoundPath();
     return QWidget::eventFilter(watched, event);
+}
+
+void clVxSndDlg::TakeShownPort()
+{
+    const int index = PortBox->currentIndex();
+    Options.ComPort = index >= 0 ? PortBox->itemData(index).toInt() : -1;
 }
 
 void clVxSndDlg::SoundChosen()

@@ -86,6 +86,8 @@ private:
     // to the box's width.
     void FitSoundPath();
     void SoundChosen();
+    // The port shown in the box becomes the choice.
+    void TakeShownPort();
     void FillSoundBox(const std::string& path, int index);
     void OpenSound();
     void PlaySound();

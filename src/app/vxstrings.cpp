@@ -29,6 +29,7 @@ constexpr StringEntry kStrings[] = {
     {13, "File %s could not be written."},
     {14, "File %s ends before the first address of the range. Nothing was loaded."},
     {15, "The project could not be saved in %s."},
+    {16, "Project has been changed. Save before selecting another device ?"},
     // The hex file errors.
     {101, "WARNING:  File %s is not in expected HEX format."},
     {102, "WARNING:  Unknown error type incountered in file %s"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -246,6 +247,41 @@ TEST_F(Operations, MinimisedDuringAnOperationTheCaptionShowsTheProgress)
         << captions.back().toStdString();
     Win.Frame->setWindowState(Qt::WindowNoState);
     EXPECT_EQ(Win.Frame->windowTitle(), "Vexa - Kestrin Windows Programmer");
+}
+
+TEST_F(Operations, CancelTakesTheButtonsPlaceAndNothingElseMoves)
+{
+    StartOn(kEprom2K, "Data", "7FFh");
+    // Where every control of the window is, relative to the window.
+    const auto places = [this] {
+        std::map<QString, QRect> at;
+        for (const QWidget* w : Win.Dia->findChildren<QWidget*>())
+            if (w->isVisible() && w->objectName().startsWith("ctl") && w->objectName() != "ctl134")
+                at[w->objectName()] = QRect(w->mapTo(Win.Dia, QPoint(0, 0)), w->size());
+        return at;
+    };
+    const auto idle = places();
+    auto* blank = Win.Ctl<QPushButton>(143);
+    const QRect blankAt(blank->mapTo(Win.Dia, QPoint(0, 0)), blank->size());
+    std::map<QString, QRect> busy;
+    QRect cancelAt;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (Win.Status() != "Blank Checking" || !busy.empty())
+            return;
+        busy = places();
+        auto* cancel = Win.Ctl<QPushButton>(134);
+        cancelAt = QRect(cancel->mapTo(Win.Dia, QPoint(0, 0)), cancel->size());
+        Win.Dia->CmCancel();
+    });
+    watch.start(5);
+    QTest::mouseClick(blank, Qt::LeftButton);
+    watch.stop();
+    ASSERT_FALSE(busy.empty());
+    EXPECT_EQ(cancelAt, blankAt);
+    for (const auto& [name, rect] : busy)
+        if (idle.count(name))
+            EXPECT_EQ(rect, idle.at(name)) << name.toStdString();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "mainwin.h"
 #include "sbasedlg.h"
@@ -42,6 +43,19 @@ void ChooseFirstOfHistory(clSettingDlg& dlg)
     dlg.accept();
 }
 
+// Filters the device list for the text, selects its first device and
+// double-clicks it, as a user chooses a device.
+void ChooseFirstOfFilter(clSettingDlg& dlg, const QString& filter)
+{
+    dlg.GetDevicesPage().findChild<QComboBox*>("ctl101")->setEditText(filter);
+    auto* devices = dlg.GetDevicesPage().findChild<QTreeWidget*>("ctl103");
+    ASSERT_NE(devices, nullptr);
+    ASSERT_GT(devices->topLevelItemCount(), 0);
+    QTreeWidgetItem* first = devices->topLevelItem(0);
+    devices->setCurrentItem(first);
+    emit devices->itemDoubleClicked(first, 0);
+}
+
 class SettingsCmd : public testing::Test {
 protected:
     void SetUp() override
@@ -64,6 +78,12 @@ protected:
         QTest::mouseClick(Win.Ctl<QPushButton>(135), Qt::LeftButton);
     }
 
+    void ChooseDevice(const QString& filter)
+    {
+        OnNextModal<clSettingDlg>([filter](clSettingDlg& dlg) { ChooseFirstOfFilter(dlg, filter); });
+        QTest::mouseClick(Win.Ctl<QPushButton>(135), Qt::LeftButton);
+    }
+
     MainWin Win{"vexawin", "-Demo"};
 };
 
@@ -82,8 +102,8 @@ TEST_F(SettingsCmd, AChangedProjectIsKeptWhenTheQuestionIsCancelled)
     Win.Reports->Answer(resCancel);
     ChooseDevice();
     ASSERT_EQ(Win.Reports->Shown().size(), 1u);
-    EXPECT_EQ(Win.Reports->Shown()[0].ErrNo, 6);
-    EXPECT_EQ(Win.Reports->Shown()[0].Text, "Project has been changed. Save before closing ?");
+    EXPECT_EQ(Win.Reports->Shown()[0].ErrNo, 16);
+    EXPECT_EQ(Win.Reports->Shown()[0].Text, "Project has been changed. Save before selecting another device ?");
     EXPECT_EQ(Win.Ctl<QLabel>(146)->text(), "27C16-25V (GENERIC)");
     EXPECT_TRUE(Win.Dia->GetCurSpcDlg()->IsModified());
 }
@@ -95,6 +115,16 @@ TEST_F(SettingsCmd, AChangedProjectGivesWayWhenNotSaved)
     ChooseDevice();
     ASSERT_EQ(Win.Reports->Shown().size(), 1u);
     EXPECT_EQ(Win.Ctl<QLabel>(146)->text(), "28F256 (INTEL)");
+}
+
+TEST_F(SettingsCmd, DevicesChosenOneAfterTheOtherAskNothing)
+{
+    for (const char* filter : {"27C32", "28F256"}) {
+        ChooseDevice(filter);
+        EXPECT_TRUE(Win.Reports->Shown().empty()) << filter;
+        EXPECT_TRUE(Win.Ctl<QLabel>(146)->text().startsWith(filter)) << filter;
+        EXPECT_FALSE(Win.Dia->GetCurSpcDlg()->IsModified()) << filter;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSplitter>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -255,6 +256,24 @@ TEST_F(Settings, DoubleClickOnADeviceChoosesItAndPutsItFirstInTheHistory)
     EXPECT_EQ(RegGetString("Device History", "Device#4", "none"), "none");
 }
 
+TEST_F(Settings, TheDeviceInformationKeepsTheListsHeight)
+{
+    auto dialog = MakeDialog();
+    dialog->show();
+    clChpSelDlg& page = dialog->GetDevicesPage();
+    auto* lists = page.findChild<QSplitter*>("clVndrChpWnd");
+    ASSERT_NE(lists, nullptr);
+    QCoreApplication::processEvents();
+    const int height = lists->height();
+    Ctl<QComboBox>(page, 101)->setEditText("87C51FB");
+    auto* devices = Ctl<QTreeWidget>(page, 103);
+    ASSERT_GT(devices->topLevelItemCount(), 0);
+    devices->setCurrentItem(devices->topLevelItem(0));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Ctl<QLabel>(page, 103)->text().startsWith("Device:"));
+    EXPECT_EQ(lists->height(), height);
+}
+
 TEST_F(Settings, OkWithoutADeviceChoosesNoneAndWritesNoHistory)
 {
     auto dialog = MakeDialog();
@@ -304,6 +323,20 @@ TEST_F(Settings, ChoosingAPortAnswersIt)
     emit box->activated(box->count() - 1);
     dialog->accept();
     EXPECT_EQ(dialog->GetComPort(), 0) << "Scan";
+}
+
+TEST_F(Settings, ThePortListClosedWithoutAPickTakesTheShownPort)
+{
+    // So a user retries the same port: open the list, close it, Ok.
+    clSoftOptions options;
+    options.ComPort = 2;
+    auto dialog = MakeDialog(options);
+    dialog->show();
+    auto* box = Ctl<QComboBox>(dialog->GetSoftwarePage(), 118);
+    box->showPopup();
+    box->hidePopup();
+    dialog->accept();
+    EXPECT_EQ(dialog->GetComPort(), 2);
 }
 
 TEST_F(Settings, OptionsAndButtonStyleGoBackAfterOk)
