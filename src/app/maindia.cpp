@@ -21,7 +21,6 @@
 #include "vxsound.h"
 #include "vxwndreg.h"
 
-QString CtlName(int id) { return QStringLiteral("ctl%1").arg(id); }
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "spchndlr.h"
 #include "vxcommport.h"
 #include "vxsndact.h"
+#include "vxctlname.h"
 #include "vxsrvc.h"
 
 class QLabel;
@@ -76,9 +77,6 @@ enum MAIN_CTL : int {
 // The number of lock bits of a device by its lock-bit value: 3 when bit 2
 // is set, else 2 for bit 1, else 1 for bit 0, else 0.
 [[nodiscard]] int LockBitCount(std::uint8_t bits);
-
-// The object name of a control.
-[[nodiscard]] QString CtlName(int id);
 
 // The status line's colours: black while busy, green when ready, red after
 // an error.

@@ -19,11 +19,11 @@
 #include "srvvexa.h"
 #include "vexaopts.h"
 #include "vxsrvc.h"
+#include "vxctlname.h"
 #include "vxhelp.h"
 
 namespace {
 
-QString CtlName(int id) { return QStringLiteral("ctl%1").arg(id); }
 
 template <class W>
 W* Named(W* w, int id)

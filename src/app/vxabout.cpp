@@ -10,6 +10,7 @@
 #include "vxcomm.h"
 #include "vxcommex.h"
 #include "vxfaces.h"
+#include "vxctlname.h"
 
 namespace {
 
@@ -47,14 +48,14 @@ vexaAboutDlg::vexaAboutDlg(QWidget* parent, clVXComm& comm, const clDataBase& da
     setObjectName(QStringLiteral("dlg3"));
     setWindowTitle(QStringLiteral("About %1").arg(QStringLiteral("Vexa")));
     auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("ctl391"));
+    picture->setObjectName(CtlName(391));
     QImage image = LoadBitmapPicture(kAboutPicture);
     ApplyFaceColor(image, palette());
     picture->setPixmap(QPixmap::fromImage(image));
     picture->setAlignment(Qt::AlignCenter);
     picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Versions = new QListWidget(this);
-    Versions->setObjectName(QStringLiteral("ctl120"));
+    Versions->setObjectName(CtlName(120));
     Versions->setSelectionMode(QAbstractItemView::NoSelection);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture);

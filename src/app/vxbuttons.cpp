@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "vxfaces.h"
+#include "vxctlname.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ constexpr int kNormalFace = 1000;
 constexpr int kPressedFace = 3000;
 constexpr int kMinHeight = 24;
 
-QString ControlName(int id) { return QStringLiteral("ctl%1").arg(id); }
 
 // The face of a button in its state, recoloured for the style.
 QImage StateFace(const QAbstractButton& button, int id, bool pressedOrFocused)
@@ -37,7 +37,7 @@ QSize FaceHint(int id, const QString& text, const QFont& font)
 
 clODFaceBttn::clODFaceBttn(QWidget* parent, int id, const QString& text) : QPushButton(parent), Id(id)
 {
-    setObjectName(ControlName(id));
+    setObjectName(CtlName(id));
     setText(text);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -58,7 +58,7 @@ void clODFaceBttn::paintEvent(QPaintEvent*)
 
 clQZExplBttn::clQZExplBttn(QWidget* parent, int id, const QString& text) : QPushButton(parent), Id(id)
 {
-    setObjectName(ControlName(id));
+    setObjectName(CtlName(id));
     setText(text);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -142,6 +142,6 @@ void clGroupButton::keyPressEvent(QKeyEvent* event)
     event->accept();
     if (target == 0 || parentWidget() == nullptr)
         return;
-    if (auto* next = parentWidget()->findChild<QWidget*>(ControlName(target)); next != nullptr && next->isEnabled())
+    if (auto* next = parentWidget()->findChild<QWidget*>(CtlName(target)); next != nullptr && next->isEnabled())
         next->setFocus(Qt::OtherFocusReason);
 }

@@ -8,6 +8,7 @@
 
 #include "vxfaces.h"
 #include "vxreg.h"
+#include "vxctlname.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ QIcon TypeIcon(int type)
 QTreeWidget* MakeList(QWidget* parent, int id)
 {
     auto* list = new QTreeWidget(parent);
-    list->setObjectName(QStringLiteral("ctl%1").arg(id));
+    list->setObjectName(CtlName(id));
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformRowHeights(true);
@@ -163,12 +164,12 @@ clChpSelDlg::clChpSelDlg(QWidget* parent, const clDataBase& database) : QWidget(
     setObjectName(QStringLiteral("dlg6"));
     auto* label = new QLabel(QStringLiteral("&Filter:"), this);
     FilterBox = new QComboBox(this);
-    FilterBox->setObjectName(QStringLiteral("ctl101"));
+    FilterBox->setObjectName(CtlName(101));
     FilterBox->setEditable(true);
     FilterBox->setInsertPolicy(QComboBox::NoInsert);
     label->setBuddy(FilterBox);
     Info = new QLabel(this);
-    Info->setObjectName(QStringLiteral("ctl103"));
+    Info->setObjectName(CtlName(103));
     Info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Info->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     // A fixed place: the lists above do not move when the text grows.

@@ -5,10 +5,11 @@
 #include <QPalette>
 
 #include "vxpump.h"
+#include "vxctlname.h"
 
 TVxGauge::TVxGauge(QWidget* parent) : QProgressBar(parent)
 {
-    setObjectName("ctl1");
+    setObjectName(CtlName(1));
     setGeometry(30, 240, 300, 25);
     setOrientation(Qt::Horizontal);
     setRange(0, 100);
@@ -28,7 +29,7 @@ void TVxGauge::SetProgress(int value, const char* text)
     if (text != nullptr) {
         const QString step = QString::fromLatin1(text);
         if (QWidget* dialog = parentWidget()) {
-            auto* status = dialog->findChild<QLabel*>(QStringLiteral("ctl%1").arg(kStatusLineId));
+            auto* status = dialog->findChild<QLabel*>(CtlName(kStatusLineId));
             if (status != nullptr && status->text() != step)
                 status->setText(step);
         }

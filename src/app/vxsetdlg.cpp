@@ -15,6 +15,7 @@
 #include "vxfaces.h"
 #include "vxhelp.h"
 #include "vxcomm.h"
+#include "vxctlname.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr int kCancelGlyph = 24;
 QPushButton* GlyphButton(QWidget* parent, int id, const QString& text, int glyph)
 {
     auto* button = new QPushButton(QIcon(QPixmap::fromImage(LoadBitmapPicture(glyph))), text, parent);
-    button->setObjectName(QStringLiteral("ctl%1").arg(id));
+    button->setObjectName(CtlName(id));
     return button;
 }
 
@@ -55,7 +56,7 @@ clSettingDlg::clSettingDlg(QWidget* parent, const clDataBase& database, clVXComm
     setObjectName(QStringLiteral("dlg7"));
     setWindowTitle(QStringLiteral("Settings"));
     Tabs = new QTabWidget(this);
-    Tabs->setObjectName(QStringLiteral("ctl104"));
+    Tabs->setObjectName(CtlName(104));
     Devices = new clChpSelDlg(Tabs, database);
     Software = new clVxSndDlg(Tabs, actions, options, freq, sink);
     About = new vexaAboutDlg(Tabs, comm, database);
@@ -90,7 +91,7 @@ clSettingDlg::clSettingDlg(QWidget* parent, const clDataBase& database, clVXComm
     if (comm.GetProtocol() == -1 && comm.IsForceDemo() == 0) {
         Devices->setEnabled(false);
         Tabs->setCurrentWidget(Software);
-        if (auto* port = Software->findChild<QComboBox*>(QStringLiteral("ctl118")))
+        if (auto* port = Software->findChild<QComboBox*>(CtlName(118)))
             port->setFocus();
     } else {
         Tabs->setCurrentWidget(Devices);

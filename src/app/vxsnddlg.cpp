@@ -22,6 +22,7 @@
 #include "vxfaces.h"
 #include "vxpath.h"
 #include "vxsound.h"
+#include "vxctlname.h"
 
 namespace {
 
@@ -31,11 +32,10 @@ constexpr int kHighestExtraPort = 100;
 const char* const kNone = "[None]";
 const char* const kBeep = "[Speaker Beep]";
 
-QString Name(int id) { return QStringLiteral("ctl%1").arg(id); }
 
 template <class W> W* Named(W* widget, int id)
 {
-    widget->setObjectName(Name(id));
+    widget->setObjectName(CtlName(id));
     return widget;
 }
 
@@ -319,7 +319,7 @@ void clVxSndDlg::CmOk()
 {
     MainActions = Actions;
     auto ticked = [this](int id) -> std::uint8_t {
-        const auto* box = findChild<QAbstractButton*>(Name(id));
+        const auto* box = findChild<QAbstractButton*>(CtlName(id));
         return box != nullptr && box->isChecked() ? 1 : 0;
     };
     Options.Flyover = ticked(102);

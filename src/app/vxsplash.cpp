@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "vxfaces.h"
+#include "vxctlname.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int kPictureId = 1390;
 QLabel* Line(QWidget* parent, int id, const QString& text)
 {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("ctl%1").arg(id));
+    label->setObjectName(CtlName(id));
     label->setAlignment(Qt::AlignHCenter);
     return label;
 }
@@ -31,7 +32,7 @@ clStartupDlg::clStartupDlg(const ProjectRCVersion& version)
     setStyleSheet(QStringLiteral("clStartupDlg { border: 2px outset palette(mid); }"));
 
     Picture = new QLabel(this);
-    Picture->setObjectName(QStringLiteral("ctl390"));
+    Picture->setObjectName(CtlName(390));
     QImage picture = LoadBitmapPicture(kPictureId);
     ApplyFaceColor(picture, palette());
     Picture->setPixmap(QPixmap::fromImage(picture));

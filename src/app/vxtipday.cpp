@@ -12,6 +12,7 @@
 
 #include "vxfaces.h"
 #include "vxstrings.h"
+#include "vxctlname.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ QIcon Glyph(int id) { return QIcon(QPixmap::fromImage(LoadBitmapPicture(id))); }
 QPushButton* GlyphButton(QWidget* parent, int id, const QString& text, int glyph)
 {
     auto* button = new QPushButton(Glyph(glyph), text, parent);
-    button->setObjectName(QStringLiteral("ctl%1").arg(id));
+    button->setObjectName(CtlName(id));
     return button;
 }
 
@@ -38,7 +39,7 @@ clTipOfDayDlg::clTipOfDayDlg(QWidget* parent, const pl::Module* strings, int fir
 
     // The white panel with the picture and the text.
     auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("ctl103"));
+    panel->setObjectName(CtlName(103));
     panel->setAutoFillBackground(true);
     QPalette white = panel->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -48,12 +49,12 @@ clTipOfDayDlg::clTipOfDayDlg(QWidget* parent, const pl::Module* strings, int fir
     panel->setFrameShadow(QFrame::Sunken);
 
     auto* picture = new QLabel(panel);
-    picture->setObjectName(QStringLiteral("ctl102"));
+    picture->setObjectName(CtlName(102));
     picture->setPixmap(QPixmap::fromImage(LoadBitmapPicture(kTipPicture)));
     picture->setAlignment(Qt::AlignTop);
 
     Text = new QLabel(QStringLiteral("No tips available!"), panel);
-    Text->setObjectName(QStringLiteral("ctl101"));
+    Text->setObjectName(CtlName(101));
     Text->setWordWrap(true);
     Text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Text->setAutoFillBackground(true);
@@ -67,7 +68,7 @@ clTipOfDayDlg::clTipOfDayDlg(QWidget* parent, const pl::Module* strings, int fir
     panelLayout->addWidget(Text, 1);
 
     ShowBox = new QCheckBox(QStringLiteral("Show Tips on StartUp."), this);
-    ShowBox->setObjectName(QStringLiteral("ctl104"));
+    ShowBox->setObjectName(CtlName(104));
     ShowBox->setChecked(ShowAtStart);
     connect(ShowBox, &QCheckBox::toggled, this, [this](bool on) { ShowAtStart = on; });
 

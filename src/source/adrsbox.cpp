@@ -9,6 +9,7 @@
 
 #include "parsenum.h"
 #include "vxbufint.h"
+#include "vxctlname.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int kMaxAdrsText = 19;
 QLineEdit* MakeEdit(QWidget* parent, int id)
 {
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QStringLiteral("ctl%1").arg(id));
+    edit->setObjectName(CtlName(id));
     edit->setMaxLength(kMaxAdrsText);
     return edit;
 }
@@ -26,7 +27,7 @@ QLineEdit* MakeEdit(QWidget* parent, int id)
 QPushButton* MakeButton(QWidget* parent, int id, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
-    button->setObjectName(QStringLiteral("ctl%1").arg(id));
+    button->setObjectName(CtlName(id));
     // The press takes the focus, so an edit's check runs before the click.
     button->setFocusPolicy(Qt::StrongFocus);
     button->setAutoDefault(false);

@@ -279,9 +279,11 @@ TEST_F(Operations, CancelTakesTheButtonsPlaceAndNothingElseMoves)
     watch.stop();
     ASSERT_FALSE(busy.empty());
     EXPECT_EQ(cancelAt, blankAt);
-    for (const auto& [name, rect] : busy)
-        if (idle.count(name))
+    for (const auto& [name, rect] : busy) {
+        if (idle.count(name)) {
             EXPECT_EQ(rect, idle.at(name)) << name.toStdString();
+        }
+    }
 }
 
 }  // namespace
