@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "assertions.h"
 #include "clexpt.h"
@@ -20,7 +21,24 @@ class BootOnPty : public vxsim::test::PtyTest {
 protected:
     static constexpr int kPort = 3;
 
+    using Programmer = vxsim::Programmer;
+
+    // A programmer in its boot monitor on COM3.
+    static std::unique_ptr<Programmer> InMonitor()
+    {
+        vxsim::Config config;
+        config.startIn = vxsim::StartIn::Monitor;
+        auto sim = std::make_unique<Programmer>(config);
+        setenv("VEXA_COM3", sim->Path().c_str(), 1);
+        return sim;
+    }
+
     void TearDown() override { unsetenv("VEXA_COM3"); }
+
+    std::unique_ptr<Programmer> Sim = InMonitor();
+    pl::SteadyClock clock;
+    VXPortDriver driver{clock, pl::OpenComLine};
+    TestLL1 ll{driver, clock};
 
     // The protocol's port open on the simulator as a connection leaves it.
     void Open(VXPortDriver& driver, TestLL1& ll)
@@ -36,13 +54,7 @@ protected:
 
 TEST_F(BootOnPty, TheMonitorIsGivenItsFirmwareAndTheFirmwareAnswersAfterwards)
 {
-    vxsim::Config config;
-    config.startIn = vxsim::StartIn::Monitor;
-    vxsim::Programmer sim(config);
-    setenv("VEXA_COM3", sim.Path().c_str(), 1);
-    pl::SteadyClock clock;
-    VXPortDriver driver(clock, pl::OpenComLine);
-    TestLL1 ll(driver, clock);
+    Programmer& sim = *Sim;
     Open(driver, ll);
     ll.SetBootLibrary(VXBOOT_SIM_LIBRARY);
 
@@ -64,13 +76,6 @@ TEST_F(BootOnPty, TheMonitorIsGivenItsFirmwareAndTheFirmwareAnswersAfterwards)
 // given: the download fails and the connection with it.
 TEST_F(BootOnPty, ABootLibraryWithoutImageFailsTheConnection)
 {
-    vxsim::Config config;
-    config.startIn = vxsim::StartIn::Monitor;
-    vxsim::Programmer sim(config);
-    setenv("VEXA_COM3", sim.Path().c_str(), 1);
-    pl::SteadyClock clock;
-    VXPortDriver driver(clock, pl::OpenComLine);
-    TestLL1 ll(driver, clock);
     Open(driver, ll);
     EXPECT_THROW(ll.BootLoaderCheck(kPort), clExcptType<clVXCommExpt>);
     EXPECT_EQ(driver.PortIsFree(0), 1);
