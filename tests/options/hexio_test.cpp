@@ -493,17 +493,21 @@ TEST_F(HexLoaderTest, SaveReplacesTheFileALinkNames)
     EXPECT_EQ(Read(real), ":01000000AB54\r\n" + kEnd);
 }
 
-TEST_F(HexLoaderTest, WriteToAFullDeviceIsReported)
+// A device or a FIFO is no file to save into: it does not open, nothing is
+// written and nothing asked.
+TEST_F(HexLoaderTest, SaveOntoADeviceOrAFifoDoesNotOpen)
 {
-    if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "no writable /dev/full here";
     clHugeBuffer<unsigned char> buffer("buffer");
-    Fill(buffer, 0, Random(0x8000, 6));
-    Script->Answer(resAbort);
-    EXPECT_EQ(Save("/dev/full", hexS3, buffer, 0, 0x7FFF), std::make_pair(0, 0));
-    ASSERT_EQ(Seen.size(), 1u);
-    EXPECT_EQ(Seen[0].ErrNo, 107);
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    Fill(buffer, 0, Random(0x100, 6));
+    const std::string fifo = PathOf("pipe.hex");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/full"), fifo}) {
+        errno = 0;
+        EXPECT_EQ(Save(path, hexS3, buffer, 0, 0xFF), std::make_pair(-1, -1)) << path;
+        EXPECT_EQ(errno, EINVAL) << path;
+    }
+    EXPECT_TRUE(Seen.empty());
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(HexLoaderTest, ProgressShowsStepsOfAtLeastSevenAndEndsFull)
