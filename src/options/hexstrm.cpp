@@ -36,6 +36,7 @@ void clHexStream::ResetState()
     EofFlag = 0;
     FailFlag = 0;
     Checksum = 0;
+    GoodRecords = 0;
     Queue.Flush();
 }
 
@@ -204,10 +205,12 @@ HEX_STATUS clHexStream::Pump()
             return hexContinue;
         Manager->StepProgress();
         try {
-            if (reading)
+            if (reading) {
                 ReadRecord();
-            else
+                ++GoodRecords;
+            } else {
                 WriteRecord();
+            }
         } catch (clHexRecordErr& e) {
             const HEX_STATUS answer = reading ? Manager->ReportReadError(e.Code) : Manager->ReportWriteError(e.Code);
             if (answer != hexContinue)

@@ -41,8 +41,9 @@ public:
     [[nodiscard]] bool Commit();
     // Drops the new file; the target stays as it was.
     void Discard();
-    // The system error of the first failed step; 0 when none failed.
-    int Error() const { return Fault; }
+    // The system error of the first failed step, a write included; 0 when
+    // none failed.
+    int Error() const { return Fault != 0 ? Fault : Buf.Error(); }
 
 private:
     enum class Way { None, Unnamed, Named, InPlace };
