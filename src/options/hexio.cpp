@@ -113,6 +113,7 @@ int clHexIO::Open(const char* name, int format, int mode)
     BadRecords = 0;
     NotHex = false;
     OpenError = 0;
+    WriteError = 0;
     StartPos = 0;
     FileSize = 0;
     if (mode == hexRead && name != nullptr) {
@@ -135,6 +136,7 @@ int clHexIO::Close()
     if (!Stream)
         return 1;
     const int result = Stream->Close();
+    WriteError = Stream->GetWriteError();
     Stream.reset();
     return result;
 }

@@ -68,9 +68,9 @@ public:
     // When the last Open answered 0 because the file itself did not open:
     // the system's reason; else 0 (its first records ended the reading).
     int GetOpenError() const { return OpenError; }
-    // Writing: the system error with which the file failed; 0 when it did
-    // not fail.
-    int GetWriteError() const { return Stream ? Stream->GetWriteError() : 0; }
+    // Writing: the system error with which the file failed, also after
+    // Close; 0 when it did not fail.
+    int GetWriteError() const { return Stream ? Stream->GetWriteError() : WriteError; }
 
     // One byte: 0 when the transfer answered hexAbort, else 1.
     [[nodiscard]] int ReadByte(unsigned char& b);
@@ -102,6 +102,7 @@ private:
     std::uint32_t BadRecords = 0;
     bool NotHex = false;
     int OpenError = 0;
+    int WriteError = 0;
     std::uint16_t RecordWidth = 16;
     std::uint32_t Owner;
     std::uint16_t QueueSize;
