@@ -1,6 +1,7 @@
 #include "hexstrm.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "vxassert.h"
@@ -46,8 +47,10 @@ int clHexStream::Open(const char* name, HEX_FORMAT format, HEX_MODE mode)
     // who opened it, who should have closed it.
     if (OpenFlag)
         static_cast<void>(Close());
-    if (name == nullptr || !IsOwnFormat(format) || (mode != hexRead && mode != hexWrite))
+    if (name == nullptr || !IsOwnFormat(format) || (mode != hexRead && mode != hexWrite)) {
+        errno = EINVAL;
         return 0;
+    }
     if (mode == hexRead) {
         if (!Reader.Open(name))
             return 0;

@@ -401,11 +401,12 @@ TEST_F(Files, InPlaceSaveKeepsTheOldBytesOnEveryFailure)
     const std::string old = Pattern(20000, 4);
     const struct {
         const char* name;
-        long call;  // refused with EIO; 0: a full disk
+        long call;  // a system call refused with error; 0: a file size limit
         std::size_t size;
         int error;
     } cases[] = {
-        {"full disk", 0, 100000, EFBIG},
+        {"no room for the new bytes", 0, 100000, EFBIG},
+        {"no room to reserve", SYS_fallocate, 100000, ENOSPC},
         {"sync fails, longer", SYS_fsync, 50000, EIO},
         {"sync fails, shorter", SYS_fsync, 30, EIO},
     };
@@ -418,7 +419,7 @@ TEST_F(Files, InPlaceSaveKeepsTheOldBytesOnEveryFailure)
         }
         ASSERT_EQ(::chmod(Dir.c_str(), 0555), 0);
         const int saved = AsOrdinaryUser(nobody, [&] {
-            if (c.call != 0 && !RefuseSyscall(c.call, EIO))
+            if (c.call != 0 && !RefuseSyscall(c.call, c.error))
                 return 100;
             const FileSizeLimit full(c.call == 0 ? 50000 : RLIM_INFINITY);
             return Save(path, Pattern(c.size, 2));
