@@ -147,6 +147,30 @@ TEST_F(Pages, AClickElsewhereEndsTheEditWithTheTextTyped)
     EXPECT_EQ(list->currentIndex().row(), 2);
 }
 
+TEST_F(Pages, TheBoxGrowsWithTheTextUpToTheListsEdgeAndAColumnResizeEndsTheEdit)
+{
+    auto* page = Show<clSpcCnfgDlg>(k87C251SA, "Config");
+    clLstWndMulEdit* list = page->GetList();
+    Click(list, 0, 1);
+    Click(list, 0, 1);
+    clLstWndEdit* edit = list->GetEditor();
+    ASSERT_NE(edit, nullptr);
+    const QRect cell = list->visualRect(list->model()->index(0, 1));
+    EXPECT_EQ(edit->geometry().left(), cell.left());
+    EXPECT_EQ(edit->geometry().top(), cell.top() - 1);
+    EXPECT_EQ(edit->geometry().height(), cell.height() + 3);
+    const int first = edit->width();
+    QTest::keyClicks(edit, "0000000000000000000000000000000000000000000000000000000000001");
+    EXPECT_GT(edit->width(), first);
+    EXPECT_LE(edit->geometry().right(), list->viewport()->width());
+    const int grown = edit->width();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->width(), grown) << "the box never narrows";
+    list->header()->resizeSection(0, 90);
+    EXPECT_EQ(list->GetEditor(), nullptr);
+    EXPECT_EQ(At(*page->GetBuf(), 0), 0) << "the typed text was stored: 0...0 in octal";
+}
+
 TEST_F(Pages, WhileACellIsEditedNoButtonOfTheWindowFires)
 {
     auto* page = Show<clSpcCnfgDlg>(k87C251SA, "Config");
@@ -354,6 +378,16 @@ TEST_F(Pages, TheCheckListTogglesByTheBoxAndBySpace)
     EXPECT_EQ(toggled.count(), 3);
     EXPECT_FALSE(all->GetItems()[1].IsChecked());
     EXPECT_GE(row0.height(), 15);
+
+    // With three states the box goes through the third as well.
+    list->GetItem(0)->Uncheck();
+    list->GetItem(0)->SetThreeState(true);
+    std::vector<int> states;
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(8, row0.center().y()));
+        states.push_back(list->GetItem(0)->GetState());
+    }
+    EXPECT_EQ(states, (std::vector<int>{1, 2, 0, 1}));
 }
 
 TEST_F(Pages, WithNoSpaceCheckedTheAllPageOffersNoOperation)
