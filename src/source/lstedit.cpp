@@ -117,6 +117,8 @@ clLstWndMulEdit::clLstWndMulEdit(QWidget* parent, int id) : QTreeView(parent)
     setSelectionMode(SingleSelection);
     setEditTriggers(NoEditTriggers);
     setAllColumnsShowFocus(true);
+    // The header carries the id its notifications were known by.
+    header()->setObjectName(CtlName(101));
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);

@@ -336,6 +336,28 @@ TEST_F(Pages, AfterAProjectLoadTheLockBytesAreWhatTheBoxesShow)
     EXPECT_EQ(At(lock, 2), 1);
 }
 
+// The encryption table's data file is filed under block 2, so that the
+// project reloads it through the security page.
+TEST_F(Pages, AProjectReloadsTheEncryptionTablesFile)
+{
+    auto* page = Show<clSpcScrtyDlg>(k87C51, "Security");
+    clVXHugeBuffer& table = *page->GetBuf();
+    for (std::uint32_t i = 0; i < table.GetLength(); ++i)
+        Put(table, i, static_cast<std::uint8_t>(0xA0 + i));
+    ASSERT_TRUE(page->SaveHex(Path("key.hex"), ftIntelHex));
+    ASSERT_TRUE(page->LoadHex(Path("key.hex"), ftIntelHex));
+    EXPECT_EQ(Win.Dia->GetRefName(2), Path("key.hex"));
+    EXPECT_TRUE(Win.Dia->GetRefName(5).isEmpty()) << "block 5 keeps the lock bits' options only";
+    EXPECT_EQ(page->GetRefFile(), Path("key.hex"));
+    ASSERT_TRUE(page->SaveProject(Path("key.vxf"), ctlFdSaveHexRef, "key"));
+    for (std::uint32_t i = 0; i < table.GetLength(); ++i)
+        Put(table, i, 0);
+    ASSERT_TRUE(Win.Dia->LoadProject(Path("key.vxf")));
+    clVXHugeBuffer& again = *Win.Dia->GetSpcBuf(2);
+    EXPECT_EQ(At(again, 0), 0xA0);
+    EXPECT_EQ(At(again, 63), 0xA0 + 63) << "the file was read again";
+}
+
 TEST_F(Pages, TheAllPageListsTheOtherTabs)
 {
     auto* all = Show<clSpcAllDlg>(k87C251SA, "All");
