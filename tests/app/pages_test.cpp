@@ -240,6 +240,25 @@ TEST_F(Pages, TheFourthKindKeepsTheClockBitInTheLastByte)
     EXPECT_TRUE(bit->isChecked());
 }
 
+// After the fourth kind's Read the buffer holds the device's bytes, which
+// no file holds any more.
+TEST_F(Pages, TheFourthKindsReadForgetsTheReferenceFile)
+{
+    Win.Dia->SetChip(kP89C51RD2H, true);
+    Win.SelectTab("Status Boot 12xClk");
+    auto* page = dynamic_cast<clSpcCnfgDlg*>(Win.Dia->GetCurSpcDlg());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->SaveHex(Path("cfg.hex"), ftIntelHex));
+    ASSERT_TRUE(page->LoadHex(Path("cfg.hex"), ftIntelHex));
+    ASSERT_EQ(page->GetRefFile(), Path("cfg.hex"));
+    page->ClearModified();
+    QTest::mouseClick(Win.Ctl<QPushButton>(140), Qt::LeftButton);
+    EXPECT_EQ(Win.Status(), "Ready");
+    EXPECT_TRUE(page->GetRefFile().isEmpty());
+    EXPECT_TRUE(page->IsModified());
+    EXPECT_EQ(page->GetCfgBit()->isChecked(), (At(*page->GetBuf(), 2) & 0x80) != 0);
+}
+
 TEST_F(Pages, AGatedClockBitDecidesTheProgramButton)
 {
     auto* page = Show<clSpcCnfgDlg>(k87C51RC2, "OX2");
