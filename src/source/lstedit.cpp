@@ -206,8 +206,7 @@ void clLstWndMulEdit::mousePressEvent(QMouseEvent* e)
         return;
     const QModelIndex current = currentIndex();
     if (current.isValid() && current.row() == row && col > 0) {
-        if (EditLabels)
-            (void)EditCell(row, col);
+        (void)EditCell(row, col);
         return;
     }
     setCurrentIndex(model()->index(row, 0, rootIndex()));

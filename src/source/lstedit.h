@@ -38,8 +38,6 @@ public:
     // id: the control id, which names the list.
     clLstWndMulEdit(QWidget* parent, int id);
 
-    // Without edit labels the list selects rows but never edits.
-    void SetEditLabels(bool on) { EditLabels = on; }
     // The row under a point of the viewport and its column in col; -1 (col
     // 0) on no cell.
     [[nodiscard]] int HitTestCell(const QPoint& point, int& col) const;
@@ -60,7 +58,6 @@ private:
     void EndEdit();
     [[nodiscard]] std::vector<int> Widths() const;
 
-    bool EditLabels = true;
     QPointer<clLstWndEdit> Editor;
     friend class clCellEditDelegate;
 };
