@@ -19,7 +19,6 @@
 #include "optctlqt.h"
 #include "portdiag.h"
 #include "spcadrsdlg.h"
-#include "spcplaindlg.h"
 #include "startup.h"
 #include "vexabuff.h"
 #include "vexaopts.h"

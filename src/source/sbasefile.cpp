@@ -146,7 +146,7 @@ void clSpcBaseDlg::SaveAs()
     } else if (!SaveHex(file, type)) {
         return;
     }
-    m_pService->SetRefFile(GetSpaceNo(), file, static_cast<std::uint8_t>(type));
+    m_pService->SetRefFile(GetRefBlock(), file, static_cast<std::uint8_t>(type));
     m_pService->PostRefFileChanged();
     m_iSaveFilterIdx = dlg.GetFilterIndex();
 }
@@ -210,7 +210,7 @@ bool clSpcBaseDlg::LoadHex(const QString& file, int type)
     // reference to it would stand for bytes the buffer does not hold.
     if (notHex || stored == 0)
         return false;
-    m_pService->SetRefFile(GetSpaceNo(), path, static_cast<std::uint8_t>(type));
+    m_pService->SetRefFile(GetRefBlock(), path, static_cast<std::uint8_t>(type));
     m_pService->SetModified();
     return true;
 }
@@ -232,7 +232,7 @@ bool clSpcBaseDlg::LoadBin(const QString& file)
         ReportFailure(*m_pService, strFileNotRead, path, errno);
         return false;
     }
-    m_pService->SetRefFile(GetSpaceNo(), path, ftBinary);
+    m_pService->SetRefFile(GetRefBlock(), path, ftBinary);
     m_pService->SetModified();
     return true;
 }
