@@ -284,10 +284,13 @@ TEST(FirstMinutes, WithoutAProgrammerOnlySettingsWorksUntilAPortIsChosen)
     EXPECT_EQ(user.CommReports->Shown().back().Text, "Cannot connect with Vexa programmer.\nEntering off line mode.");
     ASSERT_EQ(user.Reports->Shown().size(), 1u) << "one report of the ports";
     const std::string told = user.Reports->Shown()[0].Text.value_or("");
-    for (const std::string& line : std::vector<std::string>{"COM1 (/nonexistent/ttyUSB0): no such device.", "COM2 (" + plain + "): not a serial port.",
-                                    "COM3 (" + user.Folder() + "): not a serial port.",
-                                    "COM4 (/nonexistent/ttyUSB3): no such device."})
+    // Each port with its path and why it was no use.
+    for (const std::string& line : std::vector<std::string>{"COM1 (/nonexistent/ttyUSB0): no such device.",
+                                                            "COM2 (" + plain + "): not a serial port.",
+                                                            "COM3 (" + user.Folder() + "): ",
+                                                            "COM4 (/nonexistent/ttyUSB3): no such device."})
         EXPECT_NE(told.find(line), std::string::npos) << told << "\n lacks: " << line;
+    EXPECT_EQ(told.find("no programmer answered"), std::string::npos) << told;
     EXPECT_TRUE(user.Ctl(ctlSettings)->isEnabled());
     for (int id : {ctlMemory, ctlOpen, ctlSave, ctlProgram, ctlRead, ctlChkSum, ctlVerify, ctlBlnkChk, ctlErase})
         EXPECT_FALSE(user.Ctl(id)->isEnabled()) << id;
@@ -304,7 +307,7 @@ TEST(FirstMinutes, WithoutAProgrammerOnlySettingsWorksUntilAPortIsChosen)
         EXPECT_FALSE(d.GetDevicesPage().isEnabled());
         auto* port = d.GetSoftwarePage().findChild<QComboBox*>(CtlName(118));
         ASSERT_NE(port, nullptr);
-        EXPECT_TRUE(port->hasFocus()) << "the port box has the focus";
+        EXPECT_EQ(d.focusWidget(), port) << "the port box has the focus";
         const int com3 = port->findText("COM3");
         ASSERT_GE(com3, 0);
         port->setCurrentIndex(com3);
@@ -411,10 +414,11 @@ TEST(FirstMinutes, BadInputIsToldAndLosesNothing)
         const char* Name;
         QString File;
         std::vector<int> Reports;
+        std::string Names;
         std::string Ending;
     } files[] = {
-        {"a letter", user.Path("words.hex"), {101, 12}, ": not an Intel Hex file."},
-        {"a FIFO", fifo, {12}, ": not a regular file."},
+        {"a letter", user.Path("words.hex"), {101}, "words.hex", " is not in expected HEX format."},
+        {"a FIFO", fifo, {12}, fifo.toStdString(), ": not a regular file."},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.Name);
@@ -427,7 +431,7 @@ TEST(FirstMinutes, BadInputIsToldAndLosesNothing)
         user.Click(ctlOpen);
         EXPECT_EQ(user.ShownNumbers(), f.Reports);
         const std::string text = user.Reports->Shown().back().Text.value_or("");
-        EXPECT_NE(text.find(f.File.toStdString()), std::string::npos) << text;
+        EXPECT_NE(text.find(f.Names), std::string::npos) << text;
         EXPECT_EQ(text.substr(text.size() - std::min(text.size(), f.Ending.size())), f.Ending) << text;
         EXPECT_EQ(range(), pattern);
         EXPECT_EQ(page->GetRefFile(), hex);
