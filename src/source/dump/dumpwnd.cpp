@@ -56,7 +56,8 @@ clDumpWindow::clDumpWindow(TDumpOptSet* opts, bool flyOver, QWidget* parent, clH
     connect(m_pClient, &clDumpClient::CaretMoved, this,
             [this](std::uint32_t adrs) { m_pAdrsGdgt->setText("Address: " + m_pClient->GetAdrsFormat(adrs)); },
             Qt::QueuedConnection);
-    connect(m_pClient, &clDumpClient::CommandPosted, this, &clDumpWindow::Command, Qt::QueuedConnection);
+    // The view posts these itself.
+    connect(m_pClient, &clDumpClient::CommandPosted, this, &clDumpWindow::Command);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &clDumpWindow::UpdateActions);
     UpdateActions();
     PlaceWindow();
@@ -154,6 +155,7 @@ void clDumpWindow::PlaceWindow()
         pos = defaultPos;
     resize(size);
     move(pos);
+    Placed = QRect(pos, size);
 }
 
 QString clDumpWindow::AddressText() const { return m_pAdrsGdgt->text(); }
@@ -293,8 +295,9 @@ void clDumpWindow::StoreOptions()
     const auto y = static_cast<std::uint16_t>(place.y());
     const auto w = static_cast<std::uint16_t>(place.width());
     const auto h = static_cast<std::uint16_t>(place.height());
-    if (x != m_pDmpOpt->DumpX->GetValue() || y != m_pDmpOpt->DumpY->GetValue() || w != m_pDmpOpt->DumpW->GetValue() ||
-        h != m_pDmpOpt->DumpH->GetValue())
+    // Moved or resized since it opened (a size computed at the opening
+    // is saved, but it is no change of the user's).
+    if (place != Placed)
         m_pDmpOpt->ViewChanged = true;
     m_pDmpOpt->DumpX->GetValue() = x;
     m_pDmpOpt->DumpY->GetValue() = y;

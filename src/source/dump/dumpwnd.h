@@ -77,5 +77,7 @@ private:
     DumpFrameState m_State;
     std::map<int, QAction*> MenuActions;
     std::map<int, QAction*> ToolActions;
+    // Where the window opened.
+    QRect Placed;
     bool Stored = false;
 };
