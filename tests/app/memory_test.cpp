@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QTimer>
+
+#include "dumpopt.h"
+#include "dumpview.h"
+#include "dumpwnd.h"
+#include "mainwin.h"
+#include "sbasedlg.h"
+
+namespace {
+
+// The open dump window, once there is one.
+clDumpWindow* OpenDump()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dump = qobject_cast<clDumpWindow*>(w); dump && dump->isVisible())
+            return dump;
+    return nullptr;
+}
+
+// Runs action on the dump window as soon as it is open, from inside its loop.
+void OnDump(std::function<void(clDumpWindow&)> action, int triesLeft = 400)
+{
+    QTimer::singleShot(5, [action, triesLeft] {
+        clDumpWindow* dump = OpenDump();
+        if (!dump) {
+            if (triesLeft > 0)
+                OnDump(action, triesLeft - 1);
+            else
+                ADD_FAILURE() << "no dump window opened";
+            return;
+        }
+        action(*dump);
+        if (dump->isVisible()) {
+            ADD_FAILURE() << "the dump window is still open";
+            dump->close();
+        }
+    });
+}
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(2000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class Memory : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Win.Start();
+        // The data of device 1 comes from a file, as the field shows.
+        Win.Dia->SetRefFile(1, "data.hex", 2);
+        Win.Dia->EvRefFileChanged();
+        ASSERT_FALSE(Win.Ctl<QLabel>(ctlHexBinFile)->text().isEmpty());
+    }
+    MainWin Win{"vexawin", "-Demo"};
+};
+
+TEST_F(Memory, TheButtonOpensTheDumpOfThePageAndAnEditResetsTheReference)
+{
+    clSpcBaseDlg* page = Win.Dia->GetCurSpcDlg();
+    ASSERT_NE(page, nullptr);
+    OnDump([&](clDumpWindow& dump) {
+        EXPECT_EQ(dump.windowTitle(), "Dump - " + QString::fromLatin1(page->GetBuf()->GetName()));
+        EXPECT_EQ(Win.Dia->GetDumpWnd(), &dump);
+        EXPECT_FALSE(Win.Dia->isEnabled());
+        EXPECT_EQ(dump.windowModality(), Qt::WindowModal);
+        // A second Memory command while it is open does nothing.
+        Win.Dia->CmMemory();
+        QTest::keyClicks(dump.GetClient(), "12");
+        EXPECT_EQ(dump.GetClient()->Editor().Cursor().CaretAdrs(), 1u);
+        // The reference changes only once the window has closed.
+        EXPECT_FALSE(Win.Ctl<QLabel>(ctlHexBinFile)->text().isEmpty());
+        QTest::keyClick(dump.GetClient(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    });
+    QTest::mouseClick(Win.Ctl<QPushButton>(ctlMemory), Qt::LeftButton);
+    EXPECT_EQ(Win.Dia->GetDumpWnd(), nullptr);
+    EXPECT_EQ(OpenDump(), nullptr);
+    unsigned char first = 0;
+    page->GetBuf()->GetCode(0, 0, &first);
+    EXPECT_EQ(first, 0x12);
+    EXPECT_TRUE(page->GetDmpOpt()->DataEdited);
+    EXPECT_TRUE(page->IsModified());
+    // 2 KB of FFh with one byte 12h.
+    EXPECT_EQ(Win.Ctl<QLabel>(ctlChkSumVal)->text(), "F713h");
+    EXPECT_TRUE(WaitFor([&] { return Win.Ctl<QLabel>(ctlHexBinFile)->text().isEmpty(); }));
+    EXPECT_TRUE(Win.Dia->isEnabled());
+    EXPECT_TRUE(Win.Ctl<QPushButton>(ctlProgram)->isEnabled());
+    EXPECT_EQ(Win.Status(), "Ready");
+    EXPECT_EQ(Win.Dia->window()->focusWidget(), Win.Ctl<QPushButton>(ctlMemory));
+}
+
+TEST_F(Memory, OpeningAndClosingWithoutAnEditKeepsTheReference)
+{
+    OnDump([](clDumpWindow& dump) { dump.close(); });
+    QTest::mouseClick(Win.Ctl<QPushButton>(ctlMemory), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    clSpcBaseDlg* page = Win.Dia->GetCurSpcDlg();
+    EXPECT_FALSE(page->GetDmpOpt()->DataEdited);
+    EXPECT_FALSE(page->GetDmpOpt()->ViewChanged);
+    EXPECT_FALSE(Win.Ctl<QLabel>(ctlHexBinFile)->text().isEmpty());
+    EXPECT_EQ(Win.Ctl<QLabel>(ctlChkSumVal)->text(), "F800h");
+    // Opened again, the window starts where it was.
+    OnDump([](clDumpWindow& dump) {
+        EXPECT_EQ(dump.GetClient()->Editor().Cursor().CaretAdrs(), 0u);
+        dump.close();
+    });
+    QTest::mouseClick(Win.Ctl<QPushButton>(ctlMemory), Qt::LeftButton);
+}
+
+}  // namespace
