@@ -8,41 +8,13 @@
 #include <QTimer>
 
 #include "dumpopt.h"
+#include "dumpwait.h"
 #include "dumpview.h"
 #include "dumpwnd.h"
 #include "mainwin.h"
 #include "sbasedlg.h"
 
 namespace {
-
-// The open dump window, once there is one.
-clDumpWindow* OpenDump()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dump = qobject_cast<clDumpWindow*>(w); dump && dump->isVisible())
-            return dump;
-    return nullptr;
-}
-
-// Runs action on the dump window as soon as it is open, from inside its loop.
-void OnDump(std::function<void(clDumpWindow&)> action, int triesLeft = 400)
-{
-    QTimer::singleShot(5, [action, triesLeft] {
-        clDumpWindow* dump = OpenDump();
-        if (!dump) {
-            if (triesLeft > 0)
-                OnDump(action, triesLeft - 1);
-            else
-                ADD_FAILURE() << "no dump window opened";
-            return;
-        }
-        action(*dump);
-        if (dump->isVisible()) {
-            ADD_FAILURE() << "the dump window is still open";
-            dump->close();
-        }
-    });
-}
 
 bool WaitFor(const std::function<bool()>& done)
 {
