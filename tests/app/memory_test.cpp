@@ -93,4 +93,22 @@ TEST_F(Memory, OpeningAndClosingWithoutAnEditKeepsTheReference)
     QTest::mouseClick(Win.Ctl<QPushButton>(ctlMemory), Qt::LeftButton);
 }
 
+// An exception that escapes to the event loop closes an open dump window
+// first, and the program winds down from there.
+TEST_F(Memory, TheFatalGuardClosesTheDumpWindowFirst)
+{
+    bool closedByGuard = false;
+    OnDump([&](clDumpWindow& dump) {
+        Win.Dia->EvFatal();
+        closedByGuard = !dump.isVisible();
+    });
+    QTest::mouseClick(Win.Ctl<QPushButton>(ctlMemory), Qt::LeftButton);
+    EXPECT_TRUE(closedByGuard);
+    EXPECT_EQ(Win.Dia->GetDumpWnd(), nullptr);
+    EXPECT_EQ(OpenDump(), nullptr);
+    // Closing: the Memory command refuses from now on.
+    Win.Dia->CmMemory();
+    EXPECT_EQ(OpenDump(), nullptr);
+}
+
 }  // namespace

@@ -119,7 +119,11 @@ void clDumpClient::StoreOptions()
     Opts->Replace->GetValue() = Ed.Srch().ReplText;
     Opts->CurAdrs->GetValue() = Ed.Cursor().HasCaret() ? Ed.Cursor().CaretAdrs() : Ed.Cursor().First();
     Opts->DumpStart->GetValue() = Ed.Cursor().TopAdrs();
-    Opts->BinMode->GetValue() = Ed.Cursor().Pane() == DumpPane::Hex ? 1 : 0;
+    // The column is stored when it changed (a stored value other than 0 and
+    // 1 stands for the hex column and reads back the same).
+    const std::uint8_t pane = Ed.Cursor().Pane() == DumpPane::Hex ? 1 : 0;
+    if ((Opts->BinMode->GetValue() == 0 ? 0 : 1) != pane)
+        Opts->BinMode->GetValue() = pane;
 }
 
 void clDumpClient::RestoreFromOptions()
@@ -143,17 +147,21 @@ void clDumpClient::RestoreFromOptions()
     }
 }
 
+void clDumpClient::Failed(const std::exception_ptr& error)
+{
+    // The buffer failed (memory, size): the window closes, and the program's
+    // guard hears of it once this event is over.
+    QTimer::singleShot(0, window(), [w = window()] { w->close(); });
+    QTimer::singleShot(0, qApp, [error] { std::rethrow_exception(error); });
+}
+
 void clDumpClient::Run(const std::function<void()>& f)
 {
     const bool wasSelected = Ed.Selection().shown;
     try {
         f();
     } catch (...) {
-        // The buffer failed (memory, size): the window closes and the
-        // program's guard hears of it once this event is over.
-        const std::exception_ptr error = std::current_exception();
-        QTimer::singleShot(0, window(), [w = window()] { w->close(); });
-        QTimer::singleShot(0, qApp, [error] { std::rethrow_exception(error); });
+        Failed(std::current_exception());
     }
     Sync(wasSelected);
 }
@@ -234,9 +242,7 @@ void clDumpClient::paintEvent(QPaintEvent*)
     try {
         Buf->GetCode(top, static_cast<std::uint32_t>(end - 1), bytes.data());
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        QTimer::singleShot(0, window(), [w = window()] { w->close(); });
-        QTimer::singleShot(0, qApp, [error] { std::rethrow_exception(error); });
+        Failed(std::current_exception());
         return;
     }
     const int lines = static_cast<int>((count + static_cast<std::size_t>(lay.L) - 1) / static_cast<std::size_t>(lay.L));

@@ -6,6 +6,7 @@
 // caret, the selection and every command). Commands reach it from the frame.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -102,6 +103,7 @@ private:
     // handed to the program's guard after the event; then the scroll bars,
     // the screen and the frame follow the editor's state.
     void Run(const std::function<void()>& f);
+    void Failed(const std::exception_ptr& error);
     void Sync(bool wasSelected);
     void SyncScrollBars();
     void RestoreFromOptions();

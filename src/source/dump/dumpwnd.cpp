@@ -43,6 +43,7 @@ clDumpWindow::clDumpWindow(TDumpOptSet* opts, bool flyOver, QWidget* parent, clH
         m_State.unit = SaneUnit(opts->ViewMode->GetValue());
         m_State.endian = opts->EndianType->GetValue() == 0 ? 0 : 1;
     }
+    Opened = m_State;
     BuildMenus();
     BuildToolBar(flyOver);
     connect(m_pClient, &clDumpClient::SelectionMade, this, [this] {
@@ -180,6 +181,9 @@ void clDumpWindow::UpdateActions()
 
 void clDumpWindow::Command(int id)
 {
+    // An empty buffer has nothing to show or edit.
+    if (m_pClient->Editor().IsEmpty())
+        return;
     switch (id) {
     case cmNarrow: CmNarrow(); break;
     case cmWide: CmWide(); break;
@@ -287,9 +291,14 @@ void clDumpWindow::StoreOptions()
     m_pClient->StoreOptions();
     if (!m_pDmpOpt || !m_pDmpOpt->LineWidth)
         return;
-    m_pDmpOpt->LineWidth->GetValue() = static_cast<std::uint8_t>(m_State.lineWidth);
-    m_pDmpOpt->ViewMode->GetValue() = static_cast<std::uint8_t>(m_State.unit);
-    m_pDmpOpt->EndianType->GetValue() = static_cast<std::uint8_t>(m_State.endian);
+    // A choice the user did not change keeps its stored value, also one the
+    // window could not use, so that the project file reads back the same.
+    if (m_State.lineWidth != Opened.lineWidth)
+        m_pDmpOpt->LineWidth->GetValue() = static_cast<std::uint8_t>(m_State.lineWidth);
+    if (m_State.unit != Opened.unit)
+        m_pDmpOpt->ViewMode->GetValue() = static_cast<std::uint8_t>(m_State.unit);
+    if (m_State.endian != Opened.endian)
+        m_pDmpOpt->EndianType->GetValue() = static_cast<std::uint8_t>(m_State.endian);
     const QRect place(pos(), size());
     const auto x = static_cast<std::uint16_t>(place.x());
     const auto y = static_cast<std::uint16_t>(place.y());

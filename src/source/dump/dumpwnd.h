@@ -75,6 +75,8 @@ private:
     QToolBar* m_pCtrlBar = nullptr;
     QLabel* m_pAdrsGdgt = nullptr;
     DumpFrameState m_State;
+    // The display choices as the window opened with them.
+    DumpFrameState Opened;
     std::map<int, QAction*> MenuActions;
     std::map<int, QAction*> ToolActions;
     // Where the window opened.

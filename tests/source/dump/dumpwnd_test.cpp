@@ -381,4 +381,39 @@ TEST_F(DumpWnd, ClosingStoresTheStateAndAMoveMarksTheView)
     EXPECT_EQ(Opts.curAdrs.GetValue(), 0x1A5u);
 }
 
+TEST_F(DumpWnd, ValuesFromAFileTheWindowCannotUseAreCheckedAndKept)
+{
+    Opts.lineWidth.GetValue() = 12;
+    Opts.viewMode.GetValue() = 3;
+    Opts.endian.GetValue() = 7;
+    Opts.binMode.GetValue() = 9;
+    // Left of and above every screen (stored as 16 bits).
+    Opts.x.GetValue() = static_cast<std::uint16_t>(-20000);
+    Opts.y.GetValue() = static_cast<std::uint16_t>(-20000);
+    Open();
+    EXPECT_EQ(Ed().Cursor().Layout().L, 16);
+    EXPECT_EQ(Ed().Cursor().Layout().u, 1);
+    EXPECT_EQ(Ed().Endian(), 1);
+    EXPECT_EQ(Ed().Cursor().Pane(), DumpPane::Hex);
+    EXPECT_EQ(Wnd->pos(), QPoint(90, 40));
+    Wnd->close();
+    EXPECT_EQ(Opts.lineWidth.GetValue(), 12);
+    EXPECT_EQ(Opts.viewMode.GetValue(), 3);
+    EXPECT_EQ(Opts.endian.GetValue(), 7);
+    EXPECT_EQ(Opts.binMode.GetValue(), 9);
+}
+
+TEST_F(DumpWnd, AnEmptyBufferShowsTheBackgroundAndDoesNothing)
+{
+    Open(0);
+    Key(Qt::Key_N, Qt::AltModifier);
+    Key(Qt::Key_1);
+    Key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(Wnd->State().lineWidth, 16);
+    EXPECT_EQ(Wnd->AddressText(), "Address:      ");
+    const QImage image = View()->viewport()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(0, 255, 255));
+    EXPECT_FALSE(Opts.set.DataEdited);
+}
+
 }  // namespace
