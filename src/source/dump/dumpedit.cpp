@@ -207,6 +207,12 @@ void DumpEditor::TypeChar(unsigned char ch, bool shift)
         Sel.shown = false;
 }
 
+void DumpEditor::OtherKey(bool shift)
+{
+    if (!shift)
+        Sel.shown = false;
+}
+
 void DumpEditor::Press(int x, int row, bool shift)
 {
     Sel.shiftClick = false;

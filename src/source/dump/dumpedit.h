@@ -80,6 +80,8 @@ public:
     void Key(DumpKey key, bool shift);
     // A character typed; with Shift the selection stays as it was.
     void TypeChar(unsigned char ch, bool shift);
+    // Any other key: without Shift it drops the selection.
+    void OtherKey(bool shift);
     // A click at document x on client row; a drag of the left button there.
     void Press(int x, int row, bool shift);
     void Drag(int x, int row);

@@ -342,8 +342,14 @@ void clDumpClient::keyPressEvent(QKeyEvent* e)
         return;
     }
     const QByteArray typed = e->text().toLatin1();
-    if (typed.isEmpty())
+    if (typed.isEmpty()) {
+        // A modifier on its own is no key press of the view.
+        const int k = e->key();
+        if (k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt && k != Qt::Key_Meta &&
+            k != Qt::Key_CapsLock && k != Qt::Key_NumLock && k != Qt::Key_AltGr)
+            Run([&] { Ed.OtherKey(shift); });
         return;
+    }
     Run([&] {
         for (const char ch : typed)
             Ed.TypeChar(static_cast<unsigned char>(ch), shift);

@@ -491,6 +491,35 @@ TEST(DumpSelectionRules, KeyboardAndMouse)
     EXPECT_EQ(e.ed.Cursor().CaretAdrs(), 0xFFu);
 }
 
+TEST(DumpSelectionRules, ADragOutsideScrollsAndTheEndFollowsInTheBuffer)
+{
+    Editor e(Bytes(0x1000, 0));
+    e.ed.Cursor().SetClient(4, 200);
+    e.ed.ShowAdrs(0x105, 0x100);
+    const DumpLayout& lay = e.ed.Cursor().Layout();
+    e.ed.Press(lay.GroupX(5), 0, false);
+    // Below the client area: a line further, the end on the bottom line.
+    e.ed.DragScroll(1);
+    EXPECT_EQ(e.ed.Cursor().TopAdrs(), 0x110u);
+    EXPECT_EQ(e.ed.Selection().end, 0x140u);
+    EXPECT_TRUE(e.ed.Selection().shown);
+    // Above it: back, the end on the top line.
+    e.ed.DragScroll(-1);
+    e.ed.DragScroll(-1);
+    EXPECT_EQ(e.ed.Selection().end, 0xF0u);
+    EXPECT_EQ(e.ed.Selection().anchor, 0x105u);
+    // At the buffer's ends the view stays and the end stays in the buffer.
+    e.ed.ShowAdrs(0xFFF, 0xFF0);
+    e.ed.DragScroll(1);
+    EXPECT_LE(e.ed.Selection().end, 0xFFFu);
+    EXPECT_EQ(e.ed.Cursor().VPos(), e.ed.Cursor().VRange());
+    // Another key without Shift drops the selection; with Shift it stays.
+    e.ed.OtherKey(true);
+    EXPECT_TRUE(e.ed.Selection().shown);
+    e.ed.OtherKey(false);
+    EXPECT_FALSE(e.ed.Selection().shown);
+}
+
 TEST(DumpViewSettings, KeepTheCaretAndMarkTheViewOnlyOnChange)
 {
     Editor e(Bytes(0x4000, 0));

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -414,6 +415,25 @@ TEST_F(DumpWnd, AnEmptyBufferShowsTheBackgroundAndDoesNothing)
     const QImage image = View()->viewport()->grab().toImage();
     EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(0, 255, 255));
     EXPECT_FALSE(Opts.set.DataEdited);
+}
+
+TEST_F(DumpWnd, AHorizontallyScrolledViewSelectsTheBytesUnderThePointer)
+{
+    Open();
+    Wnd->resize(300, 300);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = View()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 40);
+    bar->setValue(40);
+    const DumpLayout& lay = Ed().Cursor().Layout();
+    const int shift = 40 * lay.c;
+    QWidget* vp = View()->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, CellPoint(lay.TextCellX(2) - shift, 1));
+    EXPECT_EQ(Ed().Cursor().CaretAdrs(), 0x12u);
+    QTest::mouseMove(vp, CellPoint(lay.TextCellX(6) - shift, 2));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, CellPoint(lay.TextCellX(6) - shift, 2));
+    EXPECT_EQ(Ed().Selection().Lo(), 0x12u);
+    EXPECT_EQ(Ed().Selection().Hi(), 0x26u);
 }
 
 }  // namespace
