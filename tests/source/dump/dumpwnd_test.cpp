@@ -436,4 +436,62 @@ TEST_F(DumpWnd, AHorizontallyScrolledViewSelectsTheBytesUnderThePointer)
     EXPECT_EQ(Ed().Selection().Hi(), 0x26u);
 }
 
+TEST_F(DumpWnd, TheFillDialogRefusesEachFieldWithItsReport)
+{
+    Open(0x8000);
+    FILL_INFO fill{0x100, 0x10, 0};
+    OnNextModal<TFillDlg>([this](TFillDlg& dlg) {
+        auto* start = dlg.findChild<QLineEdit*>(CtlName(ctlFillStart));
+        auto* count = dlg.findChild<QLineEdit*>(CtlName(ctlFillCount));
+        auto* value = dlg.findChild<QLineEdit*>(CtlName(ctlFillValue));
+        const struct {
+            const char *start, *count, *value;
+            std::uint16_t report;
+            QLineEdit* focus;
+        } steps[] = {
+            {"8000h", "10h", "1", 121, start},
+            {"0", "8001h", "1", 122, count},
+            {"0", "0", "1", 122, count},
+            {"0", "8000h", "zz", 123, value},
+        };
+        for (const auto& step : steps) {
+            Reports->ClearShown();
+            start->setText(step.start);
+            count->setText(step.count);
+            value->setText(step.value);
+            dlg.accept();
+            EXPECT_TRUE(dlg.isVisible()) << step.start << " " << step.count;
+            EXPECT_EQ(ShownIds(), std::vector<std::uint16_t>{step.report}) << step.start << " " << step.count;
+            EXPECT_EQ(dlg.focusWidget(), step.focus);
+        }
+        EXPECT_EQ(Reports->Shown().at(0).Text, "Invalid Value");
+        value->setText("300");
+        dlg.accept();
+        EXPECT_EQ(value->text(), "12Ch");
+    });
+    TFillDlg dlg(Wnd.get(), &fill, 0, 0x8000);
+    ASSERT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(fill.FillStart, 0u);
+    EXPECT_EQ(fill.FillCount, 0x8000u);
+    EXPECT_EQ(fill.FillValue, 300u);
+}
+
+TEST_F(DumpWnd, PageKeysAndCtrlInsert)
+{
+    Open(0x1000, 0x8000);
+    Key(Qt::Key_PageDown);
+    EXPECT_GT(Ed().Cursor().VPos(), 0);
+    for (int i = 0; i < 100 && Ed().Cursor().VPos() < Ed().Cursor().VRange(); ++i)
+        Key(Qt::Key_PageDown);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Ed().Cursor().CaretAdrs(), 0x8FFFu);
+    Key(Qt::Key_Left, Qt::ShiftModifier);
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "FEh  FFh  ");
+    for (int i = 0; i < 100 && Ed().Cursor().VPos() > 0; ++i)
+        Key(Qt::Key_PageUp);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(Ed().Cursor().CaretAdrs(), 0x8000u);
+}
+
 }  // namespace
