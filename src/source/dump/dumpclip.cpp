@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dumpline.h"
-#include "dumpwrite.h"
+#include "wrthru.h"
 #include "parsenum.h"
 
 namespace {
@@ -92,7 +92,7 @@ std::uint32_t PasteBytes(clHugeBuffer<unsigned char>& buf, std::uint32_t adrs, s
     for (std::uint32_t done = 0; done < total;) {
         const std::uint32_t k = std::min(chunk, total - done);
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + done;
-        WriteThrough([&] { buf.SetCode(adrs + done, adrs + done + k - 1, data); });
+        StoreThrough([&] { buf.SetCode(adrs + done, adrs + done + k - 1, data); });
         done += k;
     }
     return total;

@@ -6,7 +6,7 @@
 #include "dumpline.h"
 #include "dumpopt.h"
 #include "dumpsearch.h"
-#include "dumpwrite.h"
+#include "wrthru.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ void DumpEditor::TypeChar(unsigned char ch, bool shift)
     unsigned digit = 0;
     if (Cur.Pane() == DumpPane::Text) {
         if (ch >= 0x20 && ch <= 0x7F) {
-            WriteThrough([&] { Buf.SetCode(a, a, &ch); });
+            StoreThrough([&] { Buf.SetCode(a, a, &ch); });
             ResetTyping();
             Cur.Right();
         }
@@ -194,7 +194,7 @@ void DumpEditor::TypeChar(unsigned char ch, bool shift)
         }
         // The unit at the buffer's end may be cut short.
         const std::uint32_t last = std::min<std::uint64_t>(std::uint64_t{a} + u - 1, Cur.Last());
-        WriteThrough([&] { Buf.SetCode(a, last, unitBytes); });
+        StoreThrough([&] { Buf.SetCode(a, last, unitBytes); });
         if (++TypedCnt == 2 * u) {
             ResetTyping();
             Cur.Right();
@@ -277,7 +277,7 @@ void DumpEditor::Fill()
         return;
     const auto value = static_cast<unsigned char>(info.FillValue & 0xFF);
     const std::uint32_t last = static_cast<std::uint32_t>(std::uint64_t{info.FillStart} + info.FillCount - 1);
-    WriteThrough([&] { Buf.Fill(info.FillStart, last, value); });
+    StoreThrough([&] { Buf.Fill(info.FillStart, last, value); });
     Edited();
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dumpwrite.h"
+#include "wrthru.h"
 
 namespace {
 
@@ -59,11 +59,11 @@ bool ReplaceAt(clHugeBuffer<unsigned char>& buf, std::uint32_t a, std::uint32_t 
     const std::uint64_t from = a + std::uint64_t{findLen};
     const std::int64_t stop = d > 0 ? static_cast<std::int64_t>(last) - d : static_cast<std::int64_t>(last);
     if (d != 0 && from <= last && static_cast<std::int64_t>(from) <= stop)
-        WriteThrough([&] {
+        StoreThrough([&] {
             buf.Move(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(stop),
                      static_cast<std::uint32_t>(static_cast<std::int64_t>(from) + d));
         });
-    WriteThrough([&] {
+    StoreThrough([&] {
         buf.SetCode(a, static_cast<std::uint32_t>(a + replLen - 1), reinterpret_cast<const unsigned char*>(repl.data()));
     });
     return true;
@@ -123,7 +123,7 @@ ReplaceRun ReplaceAll(clHugeBuffer<unsigned char>& buf, std::string_view pattern
         return run;
     out.append(rest, head, std::string::npos);
     const std::uint32_t changed = static_cast<std::uint32_t>(p);
-    WriteThrough([&] {
+    StoreThrough([&] {
         buf.SetCode(changed, static_cast<std::uint32_t>(first + size - 1), reinterpret_cast<const unsigned char*>(out.data()));
     });
     return run;
