@@ -68,6 +68,10 @@ public:
     // The signature check when asked for, then the erase.
     virtual void Erase();
     virtual void Refresh();
+    // The Memory button: the dump window on the page's buffer, until it
+    // closes; openDump names the open window meanwhile (null after). Bytes
+    // edited there leave the buffer holding data that no file holds.
+    virtual void Dump(bool flyOver, QWidget** openDump);
     // Whether the page offers the action (SPC_ACTION) at all.
     [[nodiscard]] virtual bool IsActionAvail(int action) = 0;
     // Direction 0 moves the controls into the options, 1 the options into the
