@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 
 #include "config.h"
+#include "dumpview.h"
+#include "dumpwait.h"
 #include "dbdevice.h"
 #include "modal.h"
 #include "programmer.h"
@@ -160,6 +162,18 @@ TEST(FirstMinutes, InTheDemonstrationModeEverythingComesBackAtTheNextStart)
     EXPECT_EQ(*user.Reports->Shown()[0].Text, "The check-sum value is 7F80h.");
     EXPECT_EQ(user.Sounds, (std::vector<int>{13, 13, 13}));
 
+    // The dump window of the page: the first byte typed over, Esc closes it.
+    OnDump([](clDumpWindow& dump) {
+        QTest::keyClicks(dump.GetClient(), "AB");
+        QTest::keyClick(dump.GetClient(), Qt::Key_Escape);
+        EXPECT_TRUE(WaitFor([&dump] { return !dump.isVisible(); }, 5000)) << "Esc closes the dump window";
+    });
+    user.Click(ctlMemory);
+    EXPECT_EQ(OpenDump(), nullptr);
+    EXPECT_EQ(user.Text(ctlChkSumVal), "802Bh") << "00h became ABh";
+    EXPECT_TRUE(WaitFor([&] { return user.Text(ctlHexBinFile).isEmpty(); })) << "the data is no longer the file's";
+    EXPECT_EQ(user.Status(), "Ready");
+
     // 9. A blank check of the whole device, aborted with Esc.
     user.TypeIntoPage(2069, "1FFFh");
     user.Sounds.clear();
@@ -235,7 +249,8 @@ TEST(FirstMinutes, InTheDemonstrationModeEverythingComesBackAtTheNextStart)
     EXPECT_EQ(buf->GetCmdStopAdrs().GetLinear(), 0x7FFu) << "the range as it was when the program ended";
     std::vector<unsigned char> bytes(256);
     buf->GetCode(clAdrs(0), clAdrs(255), bytes.data());
-    for (int i = 0; i < 256; ++i)
+    EXPECT_EQ(bytes[0], 0xAB) << "the byte typed into the dump window";
+    for (int i = 1; i < 256; ++i)
         ASSERT_EQ(bytes[static_cast<std::size_t>(i)], i) << "byte " << i << " of the project's image";
     user.Stop();
 }
