@@ -302,4 +302,21 @@ TEST_F(SimScenario, ACablePulledMidOperationThenTheProgrammerBackThroughSettings
     back.reset();
 }
 
+// A programmer in its boot monitor, and beside the communication library
+// the boot library as the build ships it, without a firmware image: the
+// start-up ends with a report, and the program works without the programmer.
+TEST_F(SimScenario, AProgrammerInItsBootMonitorWithTheShippedEmptyImageIsToldAndNothingHangs)
+{
+    Plug(kEeprom8K, [](vxsim::Config& c) { c.startIn = vxsim::StartIn::Monitor; });
+    User = std::make_unique<UserSession>(std::vector<std::string>{"vexawin", "-LastCom:1"});
+    RegSetDword("Settings", "Tip Mode", 0);
+    User->Start();
+    EXPECT_EQ(User->Dia->GetComm().GetProtocol(), -1);
+    ASSERT_FALSE(User->CommReports->Shown().empty()) << "the user is told";
+    EXPECT_EQ(User->CommReports->Shown().back().Text, "Cannot connect with Vexa programmer.\nEntering off line mode.");
+    EXPECT_FALSE(User->Reports->Shown().empty()) << "the port is told";
+    EXPECT_TRUE(User->Ctl(ctlSettings)->isEnabled());
+    EXPECT_FALSE(User->Ctl(ctlProgram)->isEnabled());
+}
+
 }  // namespace
