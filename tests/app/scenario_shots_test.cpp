@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include <QDir>
+#include <QPixmap>
 #include <QRadioButton>
 
 #include "clerrdlg.h"
@@ -33,26 +34,40 @@ QString ShotsDir()
     return dir;
 }
 
+// The pictures taken, named, until they are written: a report on a full
+// disk is pictured while the disk is still full.
+struct Album {
+    QStringList Names;  // of the reports to come
+    std::vector<std::pair<QString, QPixmap>> Taken;
+    void Write()
+    {
+        for (const auto& [name, picture] : Taken) {
+            const QString path = ShotsDir() + "/" + name + ".png";
+            EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+        }
+        Taken.clear();
+    }
+};
+
 // Shows each report in the program's report dialog and pictures it under
 // the next of the names given (while there is one), and answers it from the
 // script.
 class PicturingNotifier : public clBasicErrNtfy {
 public:
-    PicturingNotifier(std::shared_ptr<NotifyScript> script, std::shared_ptr<QStringList> names)
-        : Script(std::move(script)), Answering(Script), Names(std::move(names))
+    PicturingNotifier(std::shared_ptr<NotifyScript> script, std::shared_ptr<Album> album)
+        : Script(std::move(script)), Answering(Script), Pictures(std::move(album))
     {
     }
     ERR_RESULT Notify(const clBasicErr& err) override
     {
-        if (Names->isEmpty())
+        if (Pictures->Names.isEmpty())
             return Answering.Notify(err);
-        const QString name = Names->takeFirst();
+        const QString name = Pictures->Names.takeFirst();
         clErrDlg dialog(nullptr, err);
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << name.toStdString();
         QTest::qWait(50);
-        const QString path = ShotsDir() + "/" + name + ".png";
-        EXPECT_TRUE(dialog.grab().save(path, "PNG")) << path.toStdString();
+        Pictures->Taken.emplace_back(name, dialog.grab());
         dialog.hide();
         return Answering.Notify(err);
     }
@@ -60,14 +75,16 @@ public:
 private:
     std::shared_ptr<NotifyScript> Script;
     ScriptedNotifier Answering;
-    std::shared_ptr<QStringList> Names;
+    std::shared_ptr<Album> Pictures;
 };
 
 // The user's session with its reports pictured, named in the order they come.
-void Picture(UserSession& user, std::shared_ptr<QStringList> names)
+std::shared_ptr<Album> Picture(UserSession& user)
 {
-    ErrMngr.OpenErrMngr(new PicturingNotifier(user.Reports, names), &GetProgramModule());
-    GetCommErrMngr().OpenErrMngr(new PicturingNotifier(user.CommReports, names), GetDLLCommInstance());
+    auto album = std::make_shared<Album>();
+    ErrMngr.OpenErrMngr(new PicturingNotifier(user.Reports, album), &GetProgramModule());
+    GetCommErrMngr().OpenErrMngr(new PicturingNotifier(user.CommReports, album), GetDLLCommInstance());
+    return album;
 }
 
 #define VX_NEEDS_SHOTS()                                 \
@@ -82,10 +99,11 @@ TEST(ReportShots, WithoutAProgrammer)
     RegSetDword("Settings", "Tip Mode", 0);
     for (int n = 1; n <= 4; ++n)
         setenv(("VEXA_COM" + std::to_string(n)).c_str(), n == 2 ? "/dev/null" : ("/nonexistent/ttyUSB" + std::to_string(n - 1)).c_str(), 1);
-    auto names = std::make_shared<QStringList>(QStringList{"report-connect", "report-ports"});
-    Picture(user, names);
+    auto album = Picture(user);
+    album->Names = QStringList{"report-connect", "report-ports"};
     user.Start();
-    EXPECT_TRUE(names->isEmpty());
+    EXPECT_TRUE(album->Names.isEmpty());
+    album->Write();
     QTest::qWait(50);
     EXPECT_TRUE(user.Frame->grab().save(ShotsDir() + "/main-offline.png", "PNG"));
     user.Stop();
@@ -99,8 +117,8 @@ TEST(ReportShots, InTheDemonstrationMode)
     SettingsDir settings;
     UserSession user({"vexawin", "-Demo"});
     RegSetDword("Settings", "Tip Mode", 0);
-    auto names = std::make_shared<QStringList>();
-    Picture(user, names);
+    auto album = Picture(user);
+    QStringList* names = &album->Names;
     user.Start();
     user.TypeIntoPage(2069, "FFh");
 
@@ -137,6 +155,7 @@ TEST(ReportShots, InTheDemonstrationMode)
     user.Esc();
     EXPECT_TRUE(user.Frame->isVisible());
     EXPECT_TRUE(names->isEmpty()) << names->join(", ").toStdString();
+    album->Write();
     user.Reports->Answer(resNo);
     user.Stop();
 }
@@ -153,12 +172,11 @@ TEST(ReportShots, TheCablePulled)
     {
         UserSession user({"vexawin", "-LastCom:1"});
         RegSetDword("Settings", "Tip Mode", 0);
-        auto names = std::make_shared<QStringList>();
-        Picture(user, names);
+        auto album = Picture(user);
         user.Start();
         QTest::qWait(50);
         EXPECT_TRUE(user.Frame->grab().save(ShotsDir() + "/main-connected.png", "PNG"));
-        *names << "report-cable";
+        album->Names << "report-cable";
         bool pulled = false;
         QTimer pull;
         QObject::connect(&pull, &QTimer::timeout, [&] {
@@ -171,6 +189,7 @@ TEST(ReportShots, TheCablePulled)
         user.Click(ctlRead);
         pull.stop();
         EXPECT_TRUE(pulled);
+        album->Write();
         QTest::qWait(50);
         EXPECT_TRUE(user.Frame->grab().save(ShotsDir() + "/main-cablepulled.png", "PNG"));
         user.Stop();
