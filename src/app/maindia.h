@@ -131,6 +131,9 @@ public:
     // Loads a project file and brings device, pages and buffers in line
     // with it; true when the whole file was read.
     bool LoadProject(const QString& path);
+    // The Open command's project: a file that does not read whole is told,
+    // and the project on screen stays exactly as it was.
+    bool OpenProject(const QString& path);
     // Fills the space buffers as their last-fill options say (not those that
     // hold data no file holds).
     void InitSpcBuffers();
@@ -251,7 +254,9 @@ private:
     void InitScrtyBuf();
     // The address-range options of spaces 1, 4 and 6: the whole buffer.
     void ResetRangeOptions();
-    void ForgetRefFiles();
+    // A new unnamed project: empty fields, no reference files, the default
+    // project path, nothing on disk; changed.
+    void NewProject();
     void WaitSplash(const QElapsedTimer& started);
 
     // The record with which set-up and the recovery after a communication

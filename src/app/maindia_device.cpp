@@ -131,9 +131,7 @@ void MainDia::SetChip(std::uint16_t id, bool newPrj)
         }
         ResetRangeOptions();
         UpdateEraseButton();
-        ForgetRefFiles();
-        PrjModified = true;
-        ViewModified = false;
+        NewProject();
         SetStatusColour(kStatusReady);
         Progress(0, "Ready");
         EvBufferChanged();
@@ -143,7 +141,7 @@ void MainDia::SetChip(std::uint16_t id, bool newPrj)
     // Rebuild.
     UpdateEraseButton();
     if (newPrj)
-        ForgetRefFiles();
+        NewProject();
     try {
         GetComm().SetupDevice(ChipId);
     } catch (const clBscExpt&) {

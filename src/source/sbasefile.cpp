@@ -12,10 +12,12 @@
 #include "clexpt.h"
 #include "hexio.h"
 #include "prjdlg.h"
+#include "rangetally.h"
 #include "sbasedlg.h"
 #include "vexabuff.h"
 #include "vexaopts.h"
 #include "vxassert.h"
+#include "vxerr.h"
 #include "vxerrmngr.h"
 #include "vxfileerr.h"
 #include "vxgauge.h"
@@ -167,24 +169,26 @@ bool clSpcBaseDlg::LoadHex(const QString& file, int type)
     VX_ASSERT(m_pBuf != nullptr);
     const QString path = ResolveRefName(file, QDir::currentPath());
     const clAdrs first = m_pBuf->GetCmdStartAdrs();
+    const clAdrs last = m_pBuf->GetCmdStopAdrs();
+    const int format = HexFormatFor(type, hexRead, first);
+    clRangeTally tally(*m_pBuf, first, last);
     {
         GaugeAside gauge(*m_pService);
         clHexLoader loader(gauge.Get(), m_pService->GetPrcssId());
-        if (loader.Open(path.toLocal8Bit().constData(), HexFormatFor(type, hexRead, first), hexRead) != 1) {
+        if (loader.Open(path.toLocal8Bit().constData(), format, hexRead) != 1) {
             Report(*m_pService, strFileNotRead, path);
             return false;
         }
         // Bad records are told by the reader, which also asks whether to go
-        // on; what was read before a stop stays in the buffer.
+        // on; what was read before a stop stays in the buffer. Every byte of
+        // the file passes the tally, which keeps those outside the range out.
         try {
-            (void)loader.Load(*m_pBuf, first, m_pBuf->GetCmdStopAdrs());
+            (void)loader.Load(tally, TallyStart(format, first), clAdrs(0xFFFFFFFFu));
         } catch (const clBscExpt&) {
         }
         (void)loader.Close();
     }
-    m_pService->SetRefFile(GetSpaceNo(), path, static_cast<std::uint8_t>(type));
-    m_pService->SetModified();
-    return true;
+    return TakeLoad(path, type, tally.GetLanded(), tally.GetOutside());
 }
 
 bool clSpcBaseDlg::LoadBin(const QString& file)
@@ -192,19 +196,37 @@ bool clSpcBaseDlg::LoadBin(const QString& file)
     VX_ASSERT(m_pBuf != nullptr);
     const QString path = ResolveRefName(file, QDir::currentPath());
     const clAdrs first = m_pBuf->GetCmdStartAdrs();
+    const clAdrs last = m_pBuf->GetCmdStopAdrs();
     // File offset 0 is the buffer's first address: a file that ends before
     // the range begins has nothing for it.
     const QFileInfo info(path);
-    const std::uint64_t offset = first - m_pBuf->GetStartAdrs();
-    if (info.isFile() && static_cast<std::uint64_t>(info.size()) <= offset) {
+    const std::uint64_t base = m_pBuf->GetStartAdrs().GetLinear();
+    const std::uint64_t offset = first.GetLinear() - base;
+    const auto size = static_cast<std::uint64_t>(info.size());
+    if (info.isFile() && size <= offset) {
         Report(*m_pService, strFileTooShort, path);
         return false;
     }
-    if (m_pBuf->LoadBin(path.toLocal8Bit().constData(), first, m_pBuf->GetCmdStopAdrs()) != 1) {
+    if (m_pBuf->LoadBin(path.toLocal8Bit().constData(), first, last) != 1) {
         Report(*m_pService, strFileNotRead, path);
         return false;
     }
-    m_pService->SetRefFile(GetSpaceNo(), path, ftBinary);
+    const clOutside outside = BinOutside(size, base, first.GetLinear(), last.GetLinear());
+    return TakeLoad(path, ftBinary, size - outside.count, outside);
+}
+
+bool clSpcBaseDlg::TakeLoad(const QString& path, int type, std::uint64_t landed, const clOutside& outside)
+{
+    if (outside.count != 0) {
+        clTextErr report(m_pService->GetPrcssId(), errWarning, optOk,
+                         OutsideText(path.toStdString(), outside, m_pBuf->GetCmdStartAdrs().GetLinear(),
+                                     m_pBuf->GetCmdStopAdrs().GetLinear(), landed == 0));
+        (void)(ErrMngr << report);
+    }
+    // A file of which nothing reached the buffer is not the space's file.
+    if (landed == 0)
+        return false;
+    m_pService->SetRefFile(GetSpaceNo(), path, static_cast<std::uint8_t>(type));
     m_pService->SetModified();
     return true;
 }

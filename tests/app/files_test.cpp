@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 
 #include "filedlg_support.h"
@@ -511,6 +512,203 @@ TEST_F(ProgramFiles, TheFramesContextMenuHoldsTheHelpItems)
     QApplication::sendEvent(Frame, &event);
     EXPECT_EQ(items, (QStringList{"Help &Contents", "&Keyword Search", "&Using Help", "&Tip of the day"}));
     EXPECT_EQ(Help->Calls, QStringList{"contents"});
+}
+
+}  // namespace
+
+namespace {
+
+// Intel Hex records of bytes at address: 16 bytes a record, a linear
+// address record before each 64 KB page, then the end record.
+std::string IntelHex(std::uint32_t address, const Bytes& bytes)
+{
+    std::string text;
+    const auto record = [&text](std::uint16_t offset, std::uint8_t type, const std::uint8_t* data, std::size_t n) {
+        unsigned sum = n + (offset >> 8) + (offset & 0xFF) + type;
+        char head[16];
+        std::snprintf(head, sizeof head, ":%02X%04X%02X", static_cast<unsigned>(n), offset, type);
+        text += head;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::snprintf(head, sizeof head, "%02X", data[i]);
+            text += head;
+            sum += data[i];
+        }
+        std::snprintf(head, sizeof head, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+        text += head;
+    };
+    std::uint32_t page = 0xFFFFFFFF;
+    for (std::size_t at = 0; at < bytes.size(); at += 16) {
+        const std::uint32_t a = address + static_cast<std::uint32_t>(at);
+        if ((a >> 16) != page) {
+            page = a >> 16;
+            const std::uint8_t hi[2] = {static_cast<std::uint8_t>(page >> 8), static_cast<std::uint8_t>(page)};
+            record(0, 4, hi, 2);
+        }
+        record(static_cast<std::uint16_t>(a), 0, bytes.data() + at, std::min<std::size_t>(16, bytes.size() - at));
+    }
+    record(0, 1, nullptr, 0);
+    return text;
+}
+
+// Data beyond the page's range is told once, with how many bytes lay
+// outside and where; what fitted stays loaded. A file of which nothing
+// fitted does not become the space's file.
+TEST_F(ProgramFiles, DataOutsideTheRangeIsToldWithItsCountAndAddresses)
+{
+    Start();
+    const std::uint32_t base = Buf->GetStartAdrs().GetLinear();
+    const std::uint32_t len = Buf->GetLength();
+    const auto hexText = [](std::uint32_t v) { return QString::number(v, 16).toUpper() + "h"; };
+    const struct {
+        const char* Name;
+        std::uint32_t At;  // offset from the buffer's first address
+        std::uint32_t Size;
+        bool Hex;
+        std::uint32_t Landed;  // bytes that reach the range
+    } cases[] = {
+        {"twice.bin", 0, 2 * len, false, len},
+        {"twice.hex", 0, 2 * len, true, len},
+        {"beyond.hex", len, 64, true, 0},
+        {"inside.hex", 16, 32, true, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Script->ClearShown();
+        Dia->SetRefFile(1, QString(), ftNone);
+        SetRange(Bytes(len, 0));
+        Bytes data(c.Size);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        {
+            std::ofstream out(Files.Get() / c.Name, std::ios::binary);
+            if (c.Hex)
+                out << IntelHex(base + c.At, data);
+            else
+                out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        }
+        const bool taken = c.Hex ? Page->LoadHex(Path(c.Name), ftIntelAny) : Page->LoadBin(Path(c.Name));
+        EXPECT_EQ(taken, c.Landed != 0);
+        EXPECT_EQ(Page->GetRefFile(), c.Landed != 0 ? Path(c.Name) : QString());
+        const std::uint32_t outside = c.Size - c.Landed;
+        if (outside == 0) {
+            EXPECT_TRUE(Script->Shown().empty());
+        } else {
+            ASSERT_EQ(Script->Shown().size(), 1u);
+            const ShownReport& r = Script->Shown()[0];
+            EXPECT_EQ(r.ErrType, errWarning);
+            EXPECT_EQ(r.ErrOpt, optOk);
+            const QString text = QString::fromStdString(r.Text.value_or(""));
+            const std::uint32_t from = base + std::max(c.At, len);
+            EXPECT_TRUE(text.startsWith(QString::number(outside) + " bytes of file " + Path(c.Name)))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains("from " + hexText(from) + " to " + hexText(base + c.At + c.Size - 1)))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains("range " + hexText(base) + " to " + hexText(base + len - 1)));
+        }
+        // What fitted is in the buffer, the rest of the range as it was.
+        Bytes expect(len, 0);
+        for (std::uint32_t i = 0; i < c.Landed; ++i)
+            expect[c.At + i] = data[i];
+        EXPECT_EQ(Range(), expect);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What a project on screen is made of, to compare before and after.
+struct OnScreen {
+    std::uint16_t Chip;
+    Bytes Range;
+    QString Descr, Project, File, Ref;
+    int Tabs;
+    bool operator==(const OnScreen&) const = default;
+};
+
+// An Open of a project that does not read whole is told, and the project
+// on screen stays exactly as it was, its changed flag included.
+TEST_F(ProgramFiles, AProjectThatFailsToOpenKeepsTheOneOnScreen)
+{
+    Start();
+    SetRange(Pattern());
+    SaveAsWith(ftIntelHex, Path("data.hex"));
+    ASSERT_TRUE(Page->SaveProject(Path("one.vxf"), ctlFdSaveHexRef, "Kept"));
+    const Bytes one = ReadFile(Files.Get() / "one.vxf");
+    // Changed since it was saved.
+    SetRange(Bytes(Pattern().size(), 0x33));
+    Dia->SetModified();
+    {
+        std::ofstream(Files.Get() / "garbage.vxf") << "this is not a project";
+        std::ofstream cut(Files.Get() / "cut.vxf", std::ios::binary);
+        cut.write(reinterpret_cast<const char*>(one.data()), static_cast<std::streamsize>(one.size() - 3));
+    }
+    const auto now = [this] {
+        return OnScreen{Dia->GetChipId(), Range(), Ctl(ctlDescr)->text(), Ctl(ctlProject)->toolTip(),
+                        Ctl(ctlHexBinFile)->text(), Page->GetRefFile(), Ctl<QTabBar>(ctlTabs)->count()};
+    };
+    const OnScreen before = now();
+    for (const char* name : {"garbage.vxf", "cut.vxf"}) {
+        SCOPED_TRACE(name);
+        Script->ClearShown();
+        Script->Answer(resNo);  // not saved first
+        OpenWith(ftProject, ctlFdFillFF, Path(name));
+        EXPECT_EQ(ShownNumbers(), (std::vector<int>{6, 10}));
+        EXPECT_EQ(Dia->GetSpcHandler(1).GetDlg(), Page) << "the pages stay";
+        EXPECT_EQ(now(), before);
+        EXPECT_EQ(Ctl(ctlStatus)->text(), "Ready");
+    }
+    EXPECT_EQ(RegGetString("Settings", "lastPrj", QString()), Path("one.vxf"));
+    // Still changed: closing asks to save it.
+    Script->ClearShown();
+    Script->Answer(resCancel);
+    EXPECT_FALSE(Frame->close());
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{6});
+}
+
+// Choosing a device, another or the same again, starts a new project: no
+// description, no data file, the default project path; a silent save of
+// the view never writes into the project before.
+TEST_F(ProgramFiles, ChoosingADeviceStartsANewUnnamedProject)
+{
+    Start();
+    std::uint16_t other = 0;
+    for (std::uint16_t id = 2; id < 400 && other == 0; ++id) {
+        try {
+            (void)Dia->GetDataBase().GetChip(id);
+            other = id;
+        } catch (const clBscExpt&) {
+        }
+    }
+    ASSERT_NE(other, 0);
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "the same device" : "another device");
+        Page = Dia->GetSpcHandler(1).GetDlg();
+        ASSERT_NE(Page, nullptr);
+        Buf = Page->GetBuf();
+        SetRange(Pattern());
+        SaveAsWith(ftIntelHex, Path("data.hex"));
+        ASSERT_TRUE(Page->SaveProject(Path("old.vxf"), ctlFdSaveHexRef, "Old project"));
+        const Bytes old = ReadFile(Files.Get() / "old.vxf");
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Ctl(ctlHexBinFile)->text().isEmpty(), false);
+
+        Dia->SetChip(same ? Dia->GetChipId() : other, true);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Ctl(ctlDescr)->text().isEmpty());
+        EXPECT_TRUE(Ctl(ctlHexBinFile)->text().isEmpty());
+        EXPECT_EQ(Ctl(ctlProject)->toolTip(), Path("DEFAULT.vxf"));
+        EXPECT_TRUE(Dia->GetRefName(1).isEmpty());
+        EXPECT_TRUE(Dia->GetPrjDescr().isEmpty());
+
+        // Only the view changes from here: nothing is written into the old project.
+        Dia->ClearModified();
+        Dia->GetSpcHandler(1).GetDmpOpt()->ViewChanged = true;
+        EXPECT_TRUE(Dia->QuerySaveProject());
+        EXPECT_EQ(ReadFile(Files.Get() / "old.vxf"), old);
+        Dia->GetSpcHandler(1).GetDmpOpt()->ViewChanged = false;
+        Dia->ClearModified();
+    }
 }
 
 }  // namespace
