@@ -313,6 +313,8 @@ private:
     std::array<TStopEdit*, kSpaces> StopEditOpts{};
     // Why the ports tried could not connect, for the connection indicator.
     QString PortReport;
+    // The port on which the programmer last connected in this run; 0 none.
+    int AnsweredPort = 0;
     QLabel* DeviceStatic = nullptr;
     QFrame* PageArea = nullptr;
     int SplashMinMs = 2000;
