@@ -207,6 +207,8 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    // The path fields fit their paths again whenever their width changes.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // Every option of a project, in the order of the project file, in one
@@ -214,6 +216,7 @@ private:
     // record of its dump-window options.
     void CreateOptions();
     void BuildControls();
+    QLabel* MakePathField(int id);
     QPushButton* MakeButton(int id, const char* text);
     QPushButton* OpButton(int id) const;
     void ConnectCommands();

@@ -36,9 +36,8 @@ void MainDia::EvTabSelChange()
 
 void MainDia::EvRefFileChanged()
 {
-    auto* field = findChild<QLabel*>(CtlName(ctlHexBinFile));
     const clSpcBaseDlg* page = GetCurSpcDlg();
-    field->setText(page ? page->GetRefFile() : QString());
+    FitPathText(page ? page->GetRefFile() : QString(), ctlHexBinFile);
 }
 
 void MainDia::PostRefFileChanged()

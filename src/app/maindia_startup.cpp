@@ -210,8 +210,11 @@ void MainDia::EvStartupDone()
 }
 
 
-bool MainDia::LoadProject(const QString& path)
+bool MainDia::LoadProject(const QString& file)
 {
+    // A copy: the device set-up below starts a new project, which changes
+    // the project path that the caller may have handed in.
+    const QString path = file;
     const int kept = OpState.Get();
     OpState.Result(opLoadPrj);
     int loaded = 0;

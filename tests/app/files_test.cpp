@@ -450,6 +450,36 @@ TEST_F(ProgramFiles, ReportsPlayTheSoundOfTheirSeverity)
                                           "wave /no/such/file.wav"}));
 }
 
+// A long last project and a long data file path are fitted into their
+// fields from the first showing on, and do not widen the window.
+TEST_F(ProgramFiles, LongPathsFitTheirFieldsFromTheStart)
+{
+    Start();
+    const int width = Frame->width();
+    Frame->close();
+    const std::filesystem::path deep = Files.Get() / std::filesystem::path(std::string(30, 'd')) /
+                                       std::string(30, 'e') / std::string(30, 'f') / std::string(30, 'g');
+    std::filesystem::create_directories(deep);
+    std::ofstream((deep / "data.bin").string(), std::ios::binary) << std::string(16, '\x11');
+    const QString project = QString::fromStdString((deep / "project.vxf").string());
+    RegSetString("Settings", "lastPrj", project);
+    Start();
+    EXPECT_EQ(Frame->width(), width);
+    QLabel* field = Ctl(ctlProject);
+    EXPECT_TRUE(field->text().startsWith("/.../")) << field->text().toStdString();
+    EXPECT_TRUE(field->text().endsWith("/project.vxf"));
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->contentsRect().width());
+    EXPECT_EQ(field->toolTip().toStdString(), project.toStdString());
+
+    ASSERT_TRUE(Page->LoadBin(QString::fromStdString((deep / "data.bin").string())));
+    Dia->EvRefFileChanged();
+    field = Ctl(ctlHexBinFile);
+    EXPECT_TRUE(field->text().startsWith("/.../")) << field->text().toStdString();
+    EXPECT_TRUE(field->text().endsWith("/data.bin"));
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->contentsRect().width());
+    EXPECT_EQ(Frame->width(), width);
+}
+
 TEST_F(ProgramFiles, ALongProjectPathIsShortenedFromTheLeftAtASeparator)
 {
     Start();

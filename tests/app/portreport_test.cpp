@@ -81,8 +81,9 @@ TEST_F(PortReport, AProgrammerInItsBootMonitorIsToldOrGivenItsFirmware)
         const std::string note = PortNote(win);
         const std::string line = "COM1 (" + sim->Path() + "): the programmer waits in its boot monitor";
         EXPECT_EQ(note.rfind(line, 0), 0u) << note;
-        if (!HasFirmwareImage())
+        if (!HasFirmwareImage()) {
             EXPECT_NE(note.find("for its firmware, and this build of Vexa carries none"), std::string::npos) << note;
+        }
         EXPECT_NE(note.find(PortAdvice()), std::string::npos);
         EXPECT_TRUE(win.Ctl(153)->toolTip().startsWith("Off line: no programmer connected\n"));
         win.Frame.reset();
