@@ -216,6 +216,36 @@ TEST_F(Settings, TypingAFilterListsTheMatchingVendorsAndDevices)
                                       "Filtered Group devices: 0"));
 }
 
+// The page opens on the device in use, selected and in view among all
+// devices, with the focus in the filter, so that typing filters at once.
+// The Name column holds the longest name.
+TEST_F(Settings, TheDevicesPageOpensOnTheDeviceInUseWithTheFocusInTheFilter)
+{
+    auto dialog = MakeDialog();
+    clChpSelDlg& page = dialog->GetDevicesPage();
+    auto* devices = Ctl<QTreeWidget>(page, 103);
+    const auto& all = page.GetSplitter().GetFilter().GetDevices();
+    ASSERT_GT(all.size(), 20u);
+    const clDeviceFilter::Device& last = all.back();
+    dialog->ShowDevice(last.Code);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_EQ(devices->selectedItems().size(), 1);
+    QTreeWidgetItem* item = devices->selectedItems().front();
+    EXPECT_EQ(item->text(0), QString::fromStdString(last.Name));
+    EXPECT_TRUE(devices->viewport()->rect().contains(devices->visualItemRect(item))) << "in view";
+    QTRY_VERIFY(Ctl<QComboBox>(page, 101)->hasFocus());
+    EXPECT_EQ(page.GetSplitter().GetSelectedDevice(), last.Code);
+
+    int widest = 0;
+    for (const clDeviceFilter::Device& d : all)
+        widest = std::max(widest, devices->fontMetrics().horizontalAdvance(QString::fromStdString(d.Name)));
+    EXPECT_GE(devices->columnWidth(0), std::max(105, widest + devices->iconSize().width()));
+
+    QTest::keyClicks(QApplication::focusWidget(), "51F");
+    EXPECT_EQ(devices->topLevelItemCount(), 11) << "typing filtered at once";
+}
+
 TEST_F(Settings, TheVendorListKeepsASelection)
 {
     auto dialog = MakeDialog();
