@@ -529,6 +529,27 @@ TEST_F(Settings, AboutListsProgramProtocolProgrammerAndDatabase)
     EXPECT_EQ(lines[4], "     -  Boot 1.00.b.3");
     EXPECT_TRUE(lines[5].startsWith("   DBase:    VXDB ")) << lines[5].toStdString();
     EXPECT_EQ(dialog->IsCommFailed(), 0);
+
+    // On screen the versions stand in columns: what, name, number.
+    auto* grid = Ctl<QTreeWidget>(dialog->GetAboutPage(), 120);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->columnCount(), 3);
+    const auto row = [grid](int i) {
+        const QTreeWidgetItem* item = grid->topLevelItem(i);
+        return QStringList{item->text(0), item->text(1), item->text(2)};
+    };
+    EXPECT_EQ(row(2), (QStringList{"Protocol:", "VXComm-Demo", "3.00"}));
+    EXPECT_EQ(row(3), (QStringList{"Device:", "VX-1", "2.07"}));
+    EXPECT_EQ(row(4), (QStringList{"-", "Boot", "1.00.b.3"}));
+    EXPECT_EQ(grid->topLevelItem(5)->text(0), "DBase:");
+    dialog->GetTabs().setCurrentWidget(&dialog->GetAboutPage());
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    for (int column = 0; column < 3; ++column)
+        for (int i = 1; i < grid->topLevelItemCount(); ++i)
+            EXPECT_GE(grid->columnWidth(column),
+                      grid->fontMetrics().horizontalAdvance(grid->topLevelItem(i)->text(column)))
+                << "row " << i << " column " << column;
 }
 
 TEST_F(Settings, AboutWithoutAnswerFromTheProgrammerSaysNotConnected)
