@@ -224,8 +224,14 @@ bool clSpcBaseDlg::TakeLoad(const QString& path, int type, std::uint64_t landed,
         (void)(ErrMngr << report);
     }
     // A file of which nothing reached the buffer is not the space's file.
-    if (landed == 0)
+    if (landed == 0) {
+        if (outside.count == 0) {
+            clTextErr report(m_pService->GetPrcssId(), errWarning, optOk,
+                             "Nothing was loaded from file " + path.toStdString() + ": it holds no data.");
+            (void)(ErrMngr << report);
+        }
         return false;
+    }
     m_pService->SetRefFile(GetSpaceNo(), path, static_cast<std::uint8_t>(type));
     m_pService->SetModified();
     return true;

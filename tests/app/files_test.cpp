@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QTest>
 
 #include "filedlg_support.h"
@@ -600,6 +603,7 @@ TEST_F(ProgramFiles, DataOutsideTheRangeIsToldWithItsCountAndAddresses)
         {"twice.hex", 0, 2 * len, true, len},
         {"beyond.hex", len, 64, true, 0},
         {"inside.hex", 16, 32, true, 32},
+        {"empty.hex", 0, 0, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -620,7 +624,11 @@ TEST_F(ProgramFiles, DataOutsideTheRangeIsToldWithItsCountAndAddresses)
         EXPECT_EQ(taken, c.Landed != 0);
         EXPECT_EQ(Page->GetRefFile(), c.Landed != 0 ? Path(c.Name) : QString());
         const std::uint32_t outside = c.Size - c.Landed;
-        if (outside == 0) {
+        if (c.Size == 0) {
+            ASSERT_EQ(Script->Shown().size(), 1u);
+            EXPECT_EQ(Script->Shown()[0].Text,
+                      "Nothing was loaded from file " + Path(c.Name).toStdString() + ": it holds no data.");
+        } else if (outside == 0) {
             EXPECT_TRUE(Script->Shown().empty());
         } else {
             ASSERT_EQ(Script->Shown().size(), 1u);
@@ -739,6 +747,43 @@ TEST_F(ProgramFiles, ChoosingADeviceStartsANewUnnamedProject)
         Dia->GetSpcHandler(1).GetDmpOpt()->ViewChanged = false;
         Dia->ClearModified();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The file dialogs open over the main window, inside the screen, and their
+// list's columns are as wide as what they show.
+TEST_F(ProgramFiles, TheFileDialogsOpenOverTheMainWindow)
+{
+    Start();
+    std::ofstream(Files.Get() / "a_rather_long_name_of_a_firmware_image_file.hex") << ":00000001FF\n";
+    QRect shown;
+    QHeaderView::ResizeMode mode = QHeaderView::Interactive;
+    OnModal<TvexaOpenDlg>([&](TvexaOpenDlg* dlg) {
+        shown = dlg->frameGeometry();
+        if (auto* details = dlg->findChild<QTreeView*>())
+            mode = details->header()->sectionResizeMode(0);
+        dlg->reject();
+    });
+    QTest::mouseClick(Ctl<QPushButton>(ctlOpen), Qt::LeftButton);
+    ASSERT_FALSE(shown.isNull());
+    const QRect room = Frame->screen()->availableGeometry();
+    const QPoint centre = Frame->frameGeometry().center();
+    EXPECT_TRUE(room.contains(shown)) << "inside the screen";
+    // Centred over the main window as far as the screen lets it.
+    if (shown.width() < room.width()) {
+        EXPECT_LE(std::abs(shown.center().x() - std::clamp(centre.x(), room.left() + shown.width() / 2,
+                                                             room.right() - shown.width() / 2)),
+                  2);
+    }
+    if (shown.height() < room.height()) {
+        EXPECT_LE(std::abs(shown.center().y() - std::clamp(centre.y(), room.top() + shown.height() / 2,
+                                                             room.bottom() - shown.height() / 2)),
+                  2);
+    }
+    EXPECT_EQ(mode, QHeaderView::ResizeToContents);
 }
 
 }  // namespace
