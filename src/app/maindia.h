@@ -74,10 +74,6 @@ enum MAIN_CTL : int {
     ctlChkSumName = 157,
 };
 
-// The number of lock bits of a device by its lock-bit value: 3 when bit 2
-// is set, else 2 for bit 1, else 1 for bit 0, else 0.
-[[nodiscard]] int LockBitCount(std::uint8_t bits);
-
 // The status line's colours: black while busy, green when ready, red after
 // an error.
 inline const QColor kStatusBusy(0, 0, 0);
@@ -162,6 +158,11 @@ public:
     void CmSave();
     // The Settings dialog; what it changed is applied after OK.
     void CmSettings();
+    // The Memory button: the dump window of the current page, until it
+    // closes (maindia_memory.cpp).
+    void CmMemory();
+    // The open dump window; null when none.
+    QWidget* GetDumpWnd() const { return DumpWnd; }
 
     // clService
     AutoStepOpts GetAutoSteps() const override;
@@ -268,6 +269,7 @@ private:
     // The protocol the connection indicator shows; -2 none.
     int ShownProtocol = -2;
     int ButtonsEnabled = 1;
+    QWidget* DumpWnd = nullptr;
     int Closing = 0;
     int FlyoverButtons = 1;
     int Mute = 0;

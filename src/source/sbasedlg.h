@@ -69,6 +69,10 @@ public:
     // The signature check when asked for, then the erase.
     virtual void Erase();
     virtual void Refresh();
+    // The Memory button: the dump window on the page's buffer, until it
+    // closes; openDump names the open window meanwhile (null after). Bytes
+    // edited there leave the buffer holding data that no file holds.
+    virtual void Dump(bool flyOver, QWidget** openDump);
     // Whether the page offers the action (SPC_ACTION) at all.
     [[nodiscard]] virtual bool IsActionAvail(int action) = 0;
     // Direction 0 moves the controls into the options, 1 the options into the
@@ -80,6 +84,9 @@ public:
     [[nodiscard]] virtual QString GetRefFile() const;
     // The option block of the page's options.
     [[nodiscard]] virtual int GetSpaceNo() const = 0;
+    // The option block under which the page files its data file; the
+    // page's own block unless the page says otherwise.
+    [[nodiscard]] virtual int GetRefBlock() const { return GetSpaceNo(); }
     // The buffer's name, at most max - 1 characters; empty without a buffer.
     [[nodiscard]] virtual QString GetName(int max) const;
     [[nodiscard]] virtual bool IsBufAvail() const;
@@ -103,9 +110,10 @@ public:
     [[nodiscard]] virtual FileDlgData SetupLoadDlg() const;
     virtual void SetLoadFilterIdx(int idx) { m_iLoadFilterIdx = idx; }
     // A hex file of the type (2 to 9) into the command range; the space's
-    // reference file from then on, also when records of it were refused,
-    // unless nothing of it reached the range. Bytes outside the range are
-    // told, with how many and where.
+    // reference file from then on when any of its bytes reached the buffer,
+    // also when records of it were refused. A file that is no hex file of
+    // the type ends at its second bad record and is told as such. Bytes
+    // outside the range are told, with how many and where.
     [[nodiscard]] bool LoadHex(const QString& file, int type);
     // The command range as a hex file of the type.
     [[nodiscard]] bool SaveHex(const QString& file, int type);

@@ -52,12 +52,8 @@ TEST(DeviceSetUp, TabsAndBuffersByTheKindOfDevice)
          [](MainWin& win) {
              EXPECT_EQ(win.Dia->GetSpcBuf(2)->GetLength(), 0u);
              const clVXHugeBuffer& lock = *win.Dia->GetSpcBuf(5);
-             ASSERT_EQ(lock.GetLength(), 3u);
+             EXPECT_EQ(lock.GetLength(), 3u);
              EXPECT_EQ(lock.GetStartAdrs().GetLinear(), 0u);
-             unsigned char bits[3] = {};
-             const_cast<clVXHugeBuffer&>(lock).GetCode(clAdrs(0u), clAdrs(2u), bits);
-             EXPECT_EQ(bits[0], 1) << "one lock bit";
-             EXPECT_EQ(bits[1], 0);
          }},
         {"data only", {}, 1, {"Data"},
          [](MainWin& win) { EXPECT_EQ(win.Dia->GetSpcBuf(1)->GetLength(), 0x800u); }},
