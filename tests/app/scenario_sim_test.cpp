@@ -314,7 +314,9 @@ TEST_F(SimScenario, AProgrammerInItsBootMonitorWithTheShippedEmptyImageIsToldAnd
     EXPECT_EQ(User->Dia->GetComm().GetProtocol(), -1);
     ASSERT_FALSE(User->CommReports->Shown().empty()) << "the user is told";
     EXPECT_EQ(User->CommReports->Shown().back().Text, "Cannot connect with Vexa programmer.\nEntering off line mode.");
-    EXPECT_FALSE(User->Reports->Shown().empty()) << "the port is told";
+    ASSERT_FALSE(User->Reports->Shown().empty()) << "the port is told";
+    const std::string told = User->Reports->Shown().back().Text.value_or("");
+    EXPECT_NE(told.find("boot monitor"), std::string::npos) << told;
     EXPECT_TRUE(User->Ctl(ctlSettings)->isEnabled());
     EXPECT_FALSE(User->Ctl(ctlProgram)->isEnabled());
 }

@@ -390,7 +390,7 @@ TEST(FirstMinutes, BadInputIsToldAndLosesNothing)
         pattern[i] = static_cast<std::uint8_t>(i * 5 + 1);
     buf->SetCodeFComm(clAdrs(0), clAdrs(255), pattern.data());
     user.Dia->EvBufferChanged();
-    const auto range = [buf] {
+    const auto range = [&buf] {
         Bytes bytes(256);
         buf->GetCode(clAdrs(0), clAdrs(255), bytes.data());
         return bytes;
@@ -432,7 +432,7 @@ TEST(FirstMinutes, BadInputIsToldAndLosesNothing)
         std::string Names;
         std::string Ending;
     } files[] = {
-        {"a letter", user.Path("words.hex"), {101}, "words.hex", " is not in expected HEX format."},
+        {"a letter", user.Path("words.hex"), {101, 0}, user.Path("words.hex").toStdString(), ": it holds no data."},
         {"a FIFO", fifo, {12}, fifo.toStdString(), ": not a regular file."},
     };
     for (const auto& f : files) {
@@ -452,6 +452,29 @@ TEST(FirstMinutes, BadInputIsToldAndLosesNothing)
         EXPECT_EQ(page->GetRefFile(), hex);
         EXPECT_EQ(user.Status(), "Ready");
     }
+
+    // A project cut short inside its last record, and a FIFO named as a
+    // project: told, and the project on screen, its buffer and the settings
+    // stay.
+    {
+        std::ofstream cut(folder + "/cut.vxf", std::ios::binary);
+        cut.write(reinterpret_cast<const char*>(projectBytes.data()), static_cast<std::streamsize>(projectBytes.size() - 1));
+    }
+    const QString projectFifo = user.Path("pipe.vxf");
+    ASSERT_EQ(::mkfifo(projectFifo.toStdString().c_str(), 0600), 0);
+    for (const QString& bad : {QString::fromStdString(folder + "/cut.vxf"), projectFifo}) {
+        SCOPED_TRACE(bad.toStdString());
+        user.Reports->ClearShown();
+        user.OpenFile(bad, ftProject);
+        EXPECT_FALSE(user.Reports->Shown().empty()) << "told";
+        EXPECT_EQ(user.Text(ctlProject), project);
+        EXPECT_EQ(RegGetString("Settings", "lastPrj", ""), project);
+        EXPECT_EQ(user.Status(), "Ready");
+        page = user.Dia->GetCurSpcDlg();
+        buf = page->GetBuf();
+        EXPECT_EQ(range(), pattern);
+    }
+    EXPECT_EQ(ReadAll(project.toStdString()), projectBytes);
 
     // A folder nobody may write into, and a full disk: the page's file,
     // the project and its entry in the settings stay.
