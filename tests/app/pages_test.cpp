@@ -6,11 +6,14 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 
 #include "chklist.h"
+#include "filedlg_support.h"
 #include "lstedit.h"
 #include "mainwin.h"
 #include "prjdlg.h"
@@ -375,6 +378,37 @@ TEST_F(Pages, AProjectReloadsTheEncryptionTablesFile)
     clVXHugeBuffer& again = *Win.Dia->GetSpcBuf(2);
     EXPECT_EQ(At(again, 0), 0xA0);
     EXPECT_EQ(At(again, 63), 0xA0 + 63) << "the file was read again";
+}
+
+// Open on the security page fills and loads the encryption table, its own
+// buffer; the lock-bit bytes stay as the boxes show them.
+TEST_F(Pages, OpenOnTheSecurityPageFillsTheEncryptionTable)
+{
+    auto* page = Show<clSpcScrtyDlg>(k87C51, "Security");
+    clVXHugeBuffer& table = *page->GetBuf();
+    clVXHugeBuffer& lock = *Win.Dia->GetSpcBuf(5);
+    for (std::uint32_t i = 0; i < table.GetLength(); ++i)
+        Put(table, i, 0x5A);
+    Tick(page->GetLockBit(0));
+    ASSERT_EQ(At(lock, 0), 1);
+    // One byte, 0xAA at address 0.
+    {
+        QFile hex(Path("one.hex"));
+        ASSERT_TRUE(hex.open(QIODevice::WriteOnly));
+        hex.write(":01000000AA55\r\n:00000001FF\r\n");
+    }
+    OnModal<TvexaOpenDlg>([this](TvexaOpenDlg* dlg) {
+        EXPECT_TRUE(ChooseType(dlg, ftIntelAny));
+        dlg->findChild<QRadioButton*>(CtlName(ctlFdFill00))->click();
+        AcceptFile(dlg, Path("one.hex"));
+    });
+    QTest::mouseClick(Win.Ctl<QPushButton>(ctlOpen), Qt::LeftButton);
+    EXPECT_EQ(Win.Status(), "Ready");
+    EXPECT_EQ(At(table, 0), 0xAA);
+    EXPECT_EQ(At(table, 1), 0x00) << "the table was filled before the load";
+    EXPECT_EQ(At(table, table.GetLength() - 1), 0x00);
+    EXPECT_EQ(At(lock, 0), 1) << "the lock-bit bytes are not the page's buffer";
+    EXPECT_TRUE(page->GetLockBit(0)->isChecked());
 }
 
 TEST_F(Pages, TheAllPageListsTheOtherTabs)
