@@ -114,11 +114,14 @@ void clSpcScrtyDlg::TransferOpt(int direction)
     }
     clQtCheckBox enc(Encryption, kEncryptionId);
     (void)m_pService->Transfer(direction, enc);
-    if (direction == 1) {
-        // The saved boxes and the lock-bit bytes agree from here on.
-        Rules.StoreLockBits(Shown());
-        UpdateChkBoxes();
-    }
+    if (direction == 1)
+        KeepLockBits();
+}
+
+void clSpcScrtyDlg::KeepLockBits()
+{
+    Rules.StoreLockBits(Shown());
+    UpdateChkBoxes();
 }
 
 void clSpcScrtyDlg::DoProgram()

@@ -345,6 +345,8 @@ TEST_F(Pages, AfterAProjectLoadTheLockBytesAreWhatTheBoxesShow)
     ASSERT_TRUE(page->SaveProject(Path("scrty.vxf"), ctlFdSaveOnly, "lock bits"));
     // The project holds no images: the lock bytes it brings are the fill.
     ASSERT_TRUE(Win.Dia->LoadProject(Path("scrty.vxf")));
+    // The pages show the buffers again, as after the Open command.
+    Win.Dia->EvBufferChanged();
     Win.SelectTab("Security");
     page = dynamic_cast<clSpcScrtyDlg*>(Win.Dia->GetCurSpcDlg());
     ASSERT_NE(page, nullptr);
