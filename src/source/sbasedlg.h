@@ -124,6 +124,9 @@ protected:
     void showEvent(QShowEvent* e) override;
     // Runs the steps on the page's buffer, in order.
     void RunSteps(const std::vector<SpcStep>& steps);
+    // The automatic steps the project asks for and what the selected device
+    // offers of them; the page's own answers are left unset.
+    [[nodiscard]] ProgramSteps DeviceSteps() const;
 
     clService* m_pService;
     clVXHugeBuffer* m_pBuf;

@@ -128,9 +128,8 @@ void clSpcScrtyDlg::DoProgram()
 {
     VX_ASSERT(m_pBuf != nullptr);
     VX_ASSERT((m_pScrtyBuf != nullptr) || (Rules.GetBitsCnt() == 0));
-    const AutoStepOpts opts = m_pService->GetAutoSteps();
-    const clDBChipInfo chip = m_pService->GetDataBase().GetChipInfo(m_pService->GetChipId());
-    if (opts.sigChk != 0 && chip.IsSigChkAvail() != 0)
+    const ProgramSteps steps = DeviceSteps();
+    if (steps.autoSigChk && steps.sigChkAvail)
         m_pService->GetComm().SigChkSeq();
     Program();
 }
