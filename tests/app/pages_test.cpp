@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "chklist.h"
@@ -148,6 +149,37 @@ TEST_F(Pages, AClickElsewhereEndsTheEditWithTheTextTyped)
     EXPECT_EQ(At(*page->GetBuf(), 0), 3);
     EXPECT_EQ(list->GetEditor(), nullptr);
     EXPECT_EQ(list->currentIndex().row(), 2);
+}
+
+// Tab and scrolling end the edit with the text typed; Tab then moves on to
+// the next control, not to the next cell.
+TEST_F(Pages, TabAndScrollingEndTheEditWithTheTextTyped)
+{
+    auto* page = Show<clSpcCnfgDlg>(k87C251SA, "Config");
+    clLstWndMulEdit* list = page->GetList();
+    Click(list, 0, 1);
+    Click(list, 0, 1);
+    ASSERT_NE(list->GetEditor(), nullptr);
+    QTest::keyClicks(list->GetEditor(), "21h");
+    QTest::keyClick(list->GetEditor(), Qt::Key_Tab);
+    QDeadlineTimer deadline(5000);
+    while (list->GetEditor() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(list->GetEditor(), nullptr);
+    EXPECT_EQ(At(*page->GetBuf(), 0), 0x21);
+    EXPECT_FALSE(list->hasFocus()) << "the focus went on to the next control";
+
+    // A list too short for its rows scrolls; scrolling ends the edit.
+    list->setFixedHeight(list->header()->height() + 3 * list->visualRect(list->model()->index(0, 0)).height());
+    QCoreApplication::processEvents();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+    Click(list, 1, 1);
+    Click(list, 1, 1);
+    ASSERT_NE(list->GetEditor(), nullptr);
+    QTest::keyClicks(list->GetEditor(), "22h");
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    EXPECT_EQ(list->GetEditor(), nullptr);
+    EXPECT_EQ(At(*page->GetBuf(), 1), 0x22);
 }
 
 TEST_F(Pages, TheBoxGrowsWithTheTextUpToTheListsEdgeAndAColumnResizeEndsTheEdit)
