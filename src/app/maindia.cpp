@@ -81,6 +81,7 @@ MainDia::MainDia(int argc, char** argv, const pl::Module* dbModule) : QWidget(nu
     SetGauge(Gauge);
     ConnectCommands();
     ConnectCloseAndHelp();
+    connect(MemoryBttn, &QPushButton::clicked, this, &MainDia::CmMemory);
 }
 
 MainDia::~MainDia()

@@ -155,6 +155,11 @@ public:
     void CmSave();
     // The Settings dialog; what it changed is applied after OK.
     void CmSettings();
+    // The Memory button: the dump window of the current page, until it
+    // closes (maindia_memory.cpp).
+    void CmMemory();
+    // The open dump window; null when none.
+    QWidget* GetDumpWnd() const { return DumpWnd; }
 
     // clService
     AutoStepOpts GetAutoSteps() const override;
@@ -256,6 +261,7 @@ private:
     // The protocol the connection indicator shows; -2 none.
     int ShownProtocol = -2;
     int ButtonsEnabled = 1;
+    QWidget* DumpWnd = nullptr;
     int Closing = 0;
     int FlyoverButtons = 1;
     int Mute = 0;

@@ -169,6 +169,9 @@ void MainDia::EvFatal()
     // step, and nothing asks to be saved.
     Fatal = true;
     Closing = 1;
+    // An open dump window goes first; the page that opened it deletes it.
+    if (DumpWnd)
+        DumpWnd->close();
     if (ButtonsEnabled == 0)
         GetComm().Abort(true);
     ClearModified();

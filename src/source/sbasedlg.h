@@ -68,6 +68,10 @@ public:
     // The signature check when asked for, then the erase.
     virtual void Erase();
     virtual void Refresh();
+    // The Memory button: the dump window on the page's buffer, until it
+    // closes; openDump names the open window meanwhile (null after). Bytes
+    // edited there leave the buffer holding data that no file holds.
+    virtual void Dump(bool flyOver, QWidget** openDump);
     // Whether the page offers the action (SPC_ACTION) at all.
     [[nodiscard]] virtual bool IsActionAvail(int action) = 0;
     // Direction 0 moves the controls into the options, 1 the options into the
@@ -105,7 +109,9 @@ public:
     [[nodiscard]] virtual FileDlgData SetupLoadDlg() const;
     virtual void SetLoadFilterIdx(int idx) { m_iLoadFilterIdx = idx; }
     // A hex file of the type (2 to 9) into the command range; the space's
-    // reference file from then on, also when records of it were refused.
+    // reference file from then on when any of its bytes reached the buffer,
+    // also when records of it were refused. A file that is no hex file of
+    // the type ends at its second bad record and is told as such.
     [[nodiscard]] bool LoadHex(const QString& file, int type);
     // The command range as a hex file of the type.
     [[nodiscard]] bool SaveHex(const QString& file, int type);
