@@ -77,15 +77,23 @@ protected:
     }
     // A click on the box of a check box (its middle may lie beyond the text).
     static void Tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
-    // Enter ends the edit once the events posted by it have run.
-    static void Enter(clLstWndMulEdit* list)
+    // Two clicks on a cell open its edit box.
+    static clLstWndEdit* OpenCell(clLstWndMulEdit* list, int row)
     {
-        QTest::keyClick(list->GetEditor(), Qt::Key_Return);
+        Click(list, row, 1);
+        Click(list, row, 1);
+        return list->GetEditor();
+    }
+    // A key that ends the edit, once the events posted by it have run.
+    static void EndBy(clLstWndMulEdit* list, Qt::Key key)
+    {
+        QTest::keyClick(list->GetEditor(), key);
         QDeadlineTimer deadline(5000);
         while (list->GetEditor() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_EQ(list->GetEditor(), nullptr);
     }
+    static void Enter(clLstWndMulEdit* list) { EndBy(list, Qt::Key_Return); }
     QString Path(const char* name) const { return QDir::current().absoluteFilePath(name); }
 
     MainWin Win{"vexawin", "-Demo"};
@@ -141,9 +149,7 @@ TEST_F(Pages, AClickElsewhereEndsTheEditWithTheTextTyped)
 {
     auto* page = Show<clSpcCnfgDlg>(k87C251SA, "Config");
     clLstWndMulEdit* list = page->GetList();
-    Click(list, 0, 1);
-    Click(list, 0, 1);
-    ASSERT_NE(list->GetEditor(), nullptr);
+    ASSERT_NE(OpenCell(list, 0), nullptr);
     QTest::keyClicks(list->GetEditor(), "3");
     Click(list, 2, 0);
     EXPECT_EQ(At(*page->GetBuf(), 0), 3);
@@ -157,15 +163,9 @@ TEST_F(Pages, TabAndScrollingEndTheEditWithTheTextTyped)
 {
     auto* page = Show<clSpcCnfgDlg>(k87C251SA, "Config");
     clLstWndMulEdit* list = page->GetList();
-    Click(list, 0, 1);
-    Click(list, 0, 1);
-    ASSERT_NE(list->GetEditor(), nullptr);
+    ASSERT_NE(OpenCell(list, 0), nullptr);
     QTest::keyClicks(list->GetEditor(), "21h");
-    QTest::keyClick(list->GetEditor(), Qt::Key_Tab);
-    QDeadlineTimer deadline(5000);
-    while (list->GetEditor() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(list->GetEditor(), nullptr);
+    EndBy(list, Qt::Key_Tab);
     EXPECT_EQ(At(*page->GetBuf(), 0), 0x21);
     EXPECT_FALSE(list->hasFocus()) << "the focus went on to the next control";
 
@@ -173,9 +173,7 @@ TEST_F(Pages, TabAndScrollingEndTheEditWithTheTextTyped)
     list->setFixedHeight(list->header()->height() + 3 * list->visualRect(list->model()->index(0, 0)).height());
     QCoreApplication::processEvents();
     ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
-    Click(list, 1, 1);
-    Click(list, 1, 1);
-    ASSERT_NE(list->GetEditor(), nullptr);
+    ASSERT_NE(OpenCell(list, 1), nullptr);
     QTest::keyClicks(list->GetEditor(), "22h");
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     EXPECT_EQ(list->GetEditor(), nullptr);
