@@ -95,8 +95,10 @@ public:
     [[nodiscard]] virtual int GetHelpCtx() const = 0;
     // GetHelpCtx for a control of the page (at any depth), else 0.
     [[nodiscard]] int GetHelpCtxFor(const QWidget* w) const;
-    [[nodiscard]] virtual std::uint8_t GetLastFill() const { return LastFill; }
-    virtual void SetLastFill(std::uint8_t fill) { LastFill = fill; }
+    // The fill last chosen in the open dialog, the option of the block under
+    // which the page files its data file, so that the project keeps it.
+    [[nodiscard]] virtual std::uint8_t GetLastFill() const;
+    virtual void SetLastFill(std::uint8_t fill);
 
     // Data files and the project (sbasefile.cpp). Each answers false when
     // nothing was done; the user was told why.
@@ -145,5 +147,4 @@ protected:
 private:
     SPC_PAGE Page;
     QPointer<QWidget> m_hLastFocus;
-    std::uint8_t LastFill = 0xFF;
 };

@@ -237,6 +237,16 @@ bool clSpcBaseDlg::LoadBin(const QString& file)
     return true;
 }
 
+std::uint8_t clSpcBaseDlg::GetLastFill() const
+{
+    return OptValue<clLastFill>(*m_pService, SpaceOptId(static_cast<std::uint32_t>(GetRefBlock()), spcLastFill));
+}
+
+void clSpcBaseDlg::SetLastFill(std::uint8_t fill)
+{
+    SetOptValue<clLastFill>(*m_pService, SpaceOptId(static_cast<std::uint32_t>(GetRefBlock()), spcLastFill), fill);
+}
+
 bool clSpcBaseDlg::SaveProject(const QString& path, int saveOption, const QString& description)
 {
     return SaveProjectFile(*m_pService, path, saveOption, description);

@@ -95,6 +95,21 @@ protected:
     }
     static void Enter(clLstWndMulEdit* list) { EndBy(list, Qt::Key_Return); }
     QString Path(const char* name) const { return QDir::current().absoluteFilePath(name); }
+    // The Open button with a hex file of one byte, 0xAA at address 0, read
+    // into a buffer filled with 00h first.
+    void OpenOneByte()
+    {
+        QFile hex(Path("one.hex"));
+        ASSERT_TRUE(hex.open(QIODevice::WriteOnly));
+        hex.write(":01000000AA55\r\n:00000001FF\r\n");
+        hex.close();
+        OnModal<TvexaOpenDlg>([this](TvexaOpenDlg* dlg) {
+            EXPECT_TRUE(ChooseType(dlg, ftIntelAny));
+            dlg->findChild<QRadioButton*>(CtlName(ctlFdFill00))->click();
+            AcceptFile(dlg, Path("one.hex"));
+        });
+        QTest::mouseClick(Win.Ctl<QPushButton>(ctlOpen), Qt::LeftButton);
+    }
 
     MainWin Win{"vexawin", "-Demo"};
 };
@@ -423,24 +438,32 @@ TEST_F(Pages, OpenOnTheSecurityPageFillsTheEncryptionTable)
         Put(table, i, 0x5A);
     Tick(page->GetLockBit(0));
     ASSERT_EQ(At(lock, 0), 1);
-    // One byte, 0xAA at address 0.
-    {
-        QFile hex(Path("one.hex"));
-        ASSERT_TRUE(hex.open(QIODevice::WriteOnly));
-        hex.write(":01000000AA55\r\n:00000001FF\r\n");
-    }
-    OnModal<TvexaOpenDlg>([this](TvexaOpenDlg* dlg) {
-        EXPECT_TRUE(ChooseType(dlg, ftIntelAny));
-        dlg->findChild<QRadioButton*>(CtlName(ctlFdFill00))->click();
-        AcceptFile(dlg, Path("one.hex"));
-    });
-    QTest::mouseClick(Win.Ctl<QPushButton>(ctlOpen), Qt::LeftButton);
+    OpenOneByte();
     EXPECT_EQ(Win.Status(), "Ready");
     EXPECT_EQ(At(table, 0), 0xAA);
     EXPECT_EQ(At(table, 1), 0x00) << "the table was filled before the load";
     EXPECT_EQ(At(table, table.GetLength() - 1), 0x00);
     EXPECT_EQ(At(lock, 0), 1) << "the lock-bit bytes are not the page's buffer";
     EXPECT_TRUE(page->GetLockBit(0)->isChecked());
+}
+
+// The fill chosen in the open dialog is the project's: on the security page
+// it is filed under block 2 with the encryption table's file.
+TEST_F(Pages, TheLastFillComesBackWithTheProject)
+{
+    auto* page = Show<clSpcScrtyDlg>(k87C51, "Security");
+    OpenOneByte();
+    ASSERT_EQ(page->GetLastFill(), 0);
+    ASSERT_TRUE(page->SaveProject(Path("fill.vxf"), ctlFdSaveHexRef, "fill"));
+    page->SetLastFill(0xFF);
+    ASSERT_TRUE(Win.Dia->LoadProject(Path("fill.vxf")));
+    EXPECT_EQ(Win.Dia->GetSpcHandler(2).GetDlg()->GetLastFill(), 0);
+    OnModal<TvexaOpenDlg>([](TvexaOpenDlg* dlg) {
+        EXPECT_TRUE(dlg->findChild<QRadioButton*>(CtlName(ctlFdFill00))->isChecked()) << "the dialog starts with it";
+        dlg->reject();
+    });
+    Win.SelectTab("Security");
+    QTest::mouseClick(Win.Ctl<QPushButton>(ctlOpen), Qt::LeftButton);
 }
 
 TEST_F(Pages, TheAllPageListsTheOtherTabs)
