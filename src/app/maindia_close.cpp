@@ -218,8 +218,9 @@ void MainDia::FitPathText(const QString& path, int id)
     field->setToolTip(path);
     const QFontMetrics metrics(field->font());
     const int width = field->contentsRect().width();
-    // Before the window is laid out the field has no width of its own yet.
-    if (!field->isVisible() || metrics.horizontalAdvance(path) <= width || !path.contains('/')) {
+    // Before the window is laid out the field has no width of its own yet;
+    // it is fitted again when it gets one.
+    if (width <= 0 || metrics.horizontalAdvance(path) <= width || !path.contains('/')) {
         field->setText(path);
         return;
     }
