@@ -420,8 +420,8 @@ TEST(FirstMinutes, BadInputIsToldAndLosesNothing)
     EXPECT_EQ(page->GetRefFile(), hex);
     const Bytes projectBytes = ReadAll(project.toStdString());
 
-    // Files that are no hex file, given to the Open dialog with the buffer
-    // kept as it is.
+    // Files that are no hex file, given to the Open dialog: the fill asked
+    // for is taken back, since nothing was read.
     std::ofstream(user.Folder() + "/words.hex") << "Dear user,\nthis is a letter, not a hex file.\n";
     const QString fifo = user.Path("pipe.hex");
     ASSERT_EQ(::mkfifo(fifo.toStdString().c_str(), 0600), 0);
@@ -440,7 +440,8 @@ TEST(FirstMinutes, BadInputIsToldAndLosesNothing)
         user.Reports->ClearShown();
         OnModal<TvexaOpenDlg>([&f](TvexaOpenDlg* dlg) {
             EXPECT_TRUE(ChooseType(dlg, ftIntelAny));
-            dlg->findChild<QRadioButton*>(CtlName(ctlFdFillKeep))->click();
+            // With the buffer filled first, as the dialog offers by default.
+            EXPECT_TRUE(dlg->findChild<QRadioButton*>(CtlName(ctlFdFillFF))->isChecked());
             AcceptFile(dlg, f.File);
         });
         user.Click(ctlOpen);
