@@ -17,7 +17,7 @@ namespace vxbench {
 struct Ratio {
     std::string Measured;  // benchmark function name
     std::string Anchor;    // benchmark function name
-    double Limit;          // the most that Measured / Anchor may be
+    double Limit;          // the most that Measured / Anchor may be; < 0: none
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -40,16 +40,20 @@ public:
     int PrintRatios() const
     {
         int failed = 0;
-        std::printf("\n%-40s %-28s %8s %8s\n", "ratio", "anchor", "value", "limit");
+        std::printf("\n%-40s %-28s %8s %8s\n", "benchmark", "beside", "ratio", "limit");
         for (const Ratio& r : Ratios) {
             const auto m = Times.find(r.Measured);
             const auto a = Times.find(r.Anchor);
             if (m == Times.end() || a == Times.end() || a->second <= 0) {
-                std::printf("%-40s %-28s %8s %8.2f  (not measured)\n", r.Measured.c_str(), r.Anchor.c_str(), "-",
-                            r.Limit);
+                std::printf("%-40s %-28s %8s %8s  (not measured)\n", r.Measured.c_str(), r.Anchor.c_str(), "-",
+                            Limit(r).c_str());
                 continue;
             }
             const double value = m->second / a->second;
+            if (r.Limit < 0) {
+                std::printf("%-40s %-28s %8.2f %8s\n", r.Measured.c_str(), r.Anchor.c_str(), value, Limit(r).c_str());
+                continue;
+            }
             const bool met = value <= r.Limit;
             failed |= met ? 0 : 1;
             std::printf("%-40s %-28s %8.2f %8.2f  %s\n", r.Measured.c_str(), r.Anchor.c_str(), value, r.Limit,
@@ -59,6 +63,14 @@ public:
     }
 
 private:
+    static std::string Limit(const Ratio& r)
+    {
+        char text[16] = "-";
+        if (r.Limit >= 0)
+            std::snprintf(text, sizeof text, "%.2f", r.Limit);
+        return text;
+    }
+
     std::vector<Ratio> Ratios;
     std::map<std::string, double> Times;  // seconds per iteration
 };
