@@ -18,7 +18,6 @@
 #include "maindia.h"
 #include "portdiag.h"
 #include "spcadrsdlg.h"
-#include "spcplaindlg.h"
 #include "startup.h"
 #include "vexabuff.h"
 #include "vexaopts.h"

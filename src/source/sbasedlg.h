@@ -79,6 +79,9 @@ public:
     [[nodiscard]] virtual QString GetRefFile() const;
     // The option block of the page's options.
     [[nodiscard]] virtual int GetSpaceNo() const = 0;
+    // The option block under which the page files its data file; the
+    // page's own block unless the page says otherwise.
+    [[nodiscard]] virtual int GetRefBlock() const { return GetSpaceNo(); }
     // The buffer's name, at most max - 1 characters; empty without a buffer.
     [[nodiscard]] virtual QString GetName(int max) const;
     [[nodiscard]] virtual bool IsBufAvail() const;

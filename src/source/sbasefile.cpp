@@ -131,7 +131,7 @@ void clSpcBaseDlg::SaveAs()
     } else if (!SaveHex(file, type)) {
         return;
     }
-    m_pService->SetRefFile(GetSpaceNo(), file, static_cast<std::uint8_t>(type));
+    m_pService->SetRefFile(GetRefBlock(), file, static_cast<std::uint8_t>(type));
     m_pService->PostRefFileChanged();
     m_iSaveFilterIdx = dlg.GetFilterIndex();
 }
@@ -182,7 +182,7 @@ bool clSpcBaseDlg::LoadHex(const QString& file, int type)
         }
         (void)loader.Close();
     }
-    m_pService->SetRefFile(GetSpaceNo(), path, static_cast<std::uint8_t>(type));
+    m_pService->SetRefFile(GetRefBlock(), path, static_cast<std::uint8_t>(type));
     m_pService->SetModified();
     return true;
 }
@@ -204,7 +204,7 @@ bool clSpcBaseDlg::LoadBin(const QString& file)
         Report(*m_pService, strFileNotRead, path);
         return false;
     }
-    m_pService->SetRefFile(GetSpaceNo(), path, ftBinary);
+    m_pService->SetRefFile(GetRefBlock(), path, ftBinary);
     m_pService->SetModified();
     return true;
 }
