@@ -82,6 +82,11 @@ function(vx_reuse_test_pch name)
   vx_links_qt_widgets(qt ${name})
   vx_test_pch_owner(owner ${qt})
   target_precompile_headers(${name} REUSE_FROM ${owner})
+  # GCC 12 takes the string inlines of its own library that come through a
+  # precompiled header for code of the test and warns of bounds and sizes
+  # that they keep (the same code without the header is clean).
+  target_compile_options(${name} PRIVATE
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-array-bounds;-Wno-stringop-overflow>)
 endfunction()
 
 function(vx_add_gtest name)

@@ -40,6 +40,16 @@ std::uint64_t HexDigits4(std::uint32_t four)
     return nibbles + 0x3030303030303030ull + letters * 7;
 }
 
+// Four bytes as their eight characters; answers the sum of the bytes.
+unsigned HexDigitsOf4(const std::uint8_t* bytes, char* text)
+{
+    std::uint32_t four = 0;
+    std::memcpy(&four, bytes, 4);
+    const std::uint64_t digits = HexDigits4(four);
+    std::memcpy(text, &digits, 8);
+    return unsigned{bytes[0]} + bytes[1] + bytes[2] + bytes[3];
+}
+
 #if defined(__SSE2__)
 // Sixteen bytes as 32 characters the same way, a vector at a time; answers
 // the sum of the bytes.
@@ -62,13 +72,8 @@ unsigned HexDigits16(const std::uint8_t* bytes, char* text)
 unsigned HexDigits16(const std::uint8_t* bytes, char* text)
 {
     unsigned sum = 0;
-    for (int i = 0; i < 16; i += 4) {
-        std::uint32_t four = 0;
-        std::memcpy(&four, bytes + i, 4);
-        const std::uint64_t digits = HexDigits4(four);
-        std::memcpy(text + 2 * i, &digits, 8);
-        sum += bytes[i] + bytes[i + 1] + bytes[i + 2] + bytes[i + 3];
-    }
+    for (int i = 0; i < 16; i += 4)
+        sum += HexDigitsOf4(bytes + i, text + 2 * i);
     return sum;
 }
 #endif
@@ -465,20 +470,15 @@ void clHexStream::PutRecord(std::string_view start, const std::uint8_t* bytes, s
 {
     VX_ASSERT(TextLength + start.size() + 2 * n + 4 <= Text.size());
     char* text = Text.data() + TextLength;
-    // One or two characters: no call for them.
+    // One or two characters, copied without a call.
     for (const char c : start)
         *text++ = c;
     unsigned sum = 0;
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16, text += 32)
         sum += HexDigits16(bytes + i, text);
-    for (; i + 4 <= n; i += 4, text += 8) {
-        std::uint32_t four = 0;
-        std::memcpy(&four, bytes + i, 4);
-        const std::uint64_t digits = HexDigits4(four);
-        std::memcpy(text, &digits, 8);
-        sum += bytes[i] + bytes[i + 1] + bytes[i + 2] + bytes[i + 3];
-    }
+    for (; i + 4 <= n; i += 4, text += 8)
+        sum += HexDigitsOf4(bytes + i, text);
     for (; i < n; ++i, text += 2) {
         std::memcpy(text, kHexPairs[bytes[i]].data(), 2);
         sum += bytes[i];
