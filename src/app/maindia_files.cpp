@@ -6,6 +6,7 @@
 #include "clexpt.h"
 #include "maindia.h"
 #include "prjdlg.h"
+#include "prjtrial.h"
 #include "sbasedlg.h"
 #include "vexabuff.h"
 #include "vexaopts.h"
@@ -26,7 +27,8 @@ void MainDia::CmOpen()
     if (Closing || !page)
         return;
     const int space = page->GetSpaceNo();
-    clVXHugeBuffer* buf = GetSpcBuf(space);
+    // The page's own buffer: the security page's block is not its buffer's.
+    clVXHugeBuffer* buf = page->GetBuf();
     EnableButtons(0);
     SetStatusColour(kStatusBusy);
     const int lastFill = page->GetLastFill();
@@ -61,9 +63,9 @@ void MainDia::CmOpen()
             }
             const QString file = dlg.GetFileName();
             if (type == ftProject) {
-                // The pages are built anew for the project's device.
+                // The pages may be built anew for the project's device.
                 page = nullptr;
-                if (LoadProject(file)) {
+                if (OpenProject(file)) {
                     RegSetString("Settings", "lastPrj", file);
                     ClearModified();
                 }
@@ -87,6 +89,17 @@ void MainDia::CmOpen()
     SetStatusColour(kStatusReady);
     Progress(0, "Ready");
     FocusBttn(OpenBttn);
+}
+
+bool MainDia::OpenProject(const QString& path)
+{
+    // The project on screen goes only for one that reads whole.
+    if (const std::optional<std::uint16_t> fault = TryProjectFile(path)) {
+        clVexaErr report(GetPrcssId(), *fault, errError, optOk);
+        (void)(ErrMngr << report);
+        return false;
+    }
+    return LoadProject(path);
 }
 
 void MainDia::CmSave()

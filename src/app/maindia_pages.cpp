@@ -3,11 +3,13 @@
 
 #include <cstdio>
 
+#include <QDir>
 #include <QLabel>
 #include <QMetaObject>
 #include <QTabBar>
 
 #include "maindia.h"
+#include "optctlqt.h"
 #include "sbasedlg.h"
 #include "spcaction.h"
 #include "spctext.h"
@@ -35,9 +37,8 @@ void MainDia::EvTabSelChange()
 
 void MainDia::EvRefFileChanged()
 {
-    auto* field = findChild<QLabel*>(CtlName(ctlHexBinFile));
     const clSpcBaseDlg* page = GetCurSpcDlg();
-    field->setText(page ? page->GetRefFile() : QString());
+    FitPathText(page ? page->GetRefFile() : QString(), ctlHexBinFile);
 }
 
 void MainDia::PostRefFileChanged()
@@ -105,7 +106,7 @@ void MainDia::SetRefFile(int space, const QString& name, std::uint8_t type)
     const auto k = static_cast<std::size_t>(space);
     if (k >= kSpaces || !RefLoadOpts[k])
         return;
-    RefLoadOpts[k]->GetValue() = name.toStdString();
+    RefLoadOpts[k]->GetValue() = OptPathFromQt(name);
     RefTypeOpts[k]->GetValue() = type;
 }
 
@@ -114,14 +115,23 @@ QString MainDia::GetRefName(int space) const
     const auto k = static_cast<std::size_t>(space);
     if (k >= kSpaces || !RefLoadOpts[k])
         return {};
-    return QString::fromStdString(RefLoadOpts[k]->GetValue());
+    return OptPathToQt(RefLoadOpts[k]->GetValue());
 }
 
-void MainDia::ForgetRefFiles()
+void MainDia::NewProject()
 {
+    // Nothing of the project before stays: no description, no data files,
+    // and no file on disk that a silent save could write into.
+    DescrStatic->clear();
+    ProjDescOpt->GetValue().clear();
+    findChild<QLabel*>(CtlName(ctlHexBinFile))->clear();
+    SetPrjPath(QDir::current().absoluteFilePath(QStringLiteral("DEFAULT.vxf")));
+    PrjOnDisk.clear();
     for (clRefLoad* ref : RefLoadOpts)
         if (ref)
             ref->GetValue().clear();
+    PrjModified = true;
+    ViewModified = false;
 }
 
 void MainDia::ResetRangeOptions()

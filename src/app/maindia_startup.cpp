@@ -16,8 +16,10 @@
 
 #include "dbase32.h"
 #include "maindia.h"
+#include "optctlqt.h"
 #include "portdiag.h"
 #include "spcadrsdlg.h"
+#include "spcscrtydlg.h"
 #include "startup.h"
 #include "vexabuff.h"
 #include "vexaopts.h"
@@ -84,7 +86,7 @@ void MainDia::SetupWindow()
     const QString cwd = QDir::currentPath();
     std::optional<QString> project;
     if (const char* value = nullptr; GetSwtch().GetPrjFile(value) == 1 && value)
-        project = ResolvePrjSwitch(QString::fromLocal8Bit(value), cwd);
+        project = ResolvePrjSwitch(QFile::decodeName(value), cwd);
     PrjPath = project.value_or(RegGetString("Settings", "lastPrj", cwd + "/DEFAULT.vxf"));
     SetFlyover(RegGetDword("Settings", "Flyover Buttons", 1) != 0);
     TipMode = RegGetDword("Settings", "Tip Mode", 2);
@@ -154,6 +156,8 @@ void MainDia::EvReconnect(int port)
         } catch (const clBscExpt&) {
         }
     }
+    if (comm.GetProtocol() == 1 && !comm.IsForceDemo())
+        AnsweredPort = port != 0 ? port : ComPort;
     TellPortFaults(port);
     EnableButtons(1);
     SetStatusColour(kStatusReady);
@@ -170,16 +174,23 @@ void MainDia::TellPortFaults(int port)
     clVxSrvcComm& comm = GetComm();
     if (comm.GetProtocol() != -1 || comm.IsForceDemo())
         return;
-    // Only the demonstration protocol answered: say for each port tried why.
+    // Only the demonstration protocol answered: say for each port tried
+    // why, then what the user can do.
+    const auto describe = [this](int com) {
+        PortProbe probe = ProbePort(static_cast<unsigned>(com));
+        probe.wasConnected = com == AnsweredPort;
+        return QString::fromStdString(DescribePort(probe));
+    };
     QStringList lines;
     if (port != 0) {
-        lines << QString::fromStdString(DescribePort(ProbePort(static_cast<unsigned>(port))));
+        lines << describe(port);
     } else {
         for (const VX_PORT_CFG& p : GetPorts())
             if (p.Port > 0)
-                lines << QString::fromStdString(DescribePort(ProbePort(static_cast<unsigned>(p.Port))));
+                lines << describe(p.Port);
     }
     PortReport = "\n" + lines.join("\n");
+    lines << QString::fromStdString(PortAdvice());
     clTextErr report(GetPrcssId(), errNote, optOk, lines.join("\n").toStdString());
     (void)(ErrMngr << report);
 }
@@ -200,8 +211,11 @@ void MainDia::EvStartupDone()
 }
 
 
-bool MainDia::LoadProject(const QString& path)
+bool MainDia::LoadProject(const QString& file)
 {
+    // A copy: the device set-up below starts a new project, which changes
+    // the project path that the caller may have handed in.
+    const QString path = file;
     const int kept = OpState.Get();
     OpState.Result(opLoadPrj);
     int loaded = 0;
@@ -264,9 +278,12 @@ void MainDia::InitSpcBuffers()
             page->SetLastFill(lastFill);
             // The space's reference file is read again; one that is gone
             // is told and the space keeps its fill.
-            const QString name = QString::fromStdString(RefLoadOpts[k]->GetValue());
+            const QString name = OptPathToQt(RefLoadOpts[k]->GetValue());
             if (!name.isEmpty() && type != ftNoFile && type != ftNone)
                 (void)(type == ftBinary ? page->LoadBin(name) : page->LoadHex(name, type));
         }
     }
+    // The fill above took the lock bits the project's boxes choose.
+    if (auto* scrty = dynamic_cast<clSpcScrtyDlg*>(SpcHandlers[2].GetDlg()))
+        scrty->KeepLockBits();
 }

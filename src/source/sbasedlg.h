@@ -17,6 +17,7 @@
 class clService;
 class clVXHugeBuffer;
 struct TDumpOptSet;
+struct clOutside;
 
 // The page classes a space can show, with the dialog template each is built on.
 enum class SPC_PAGE {
@@ -68,6 +69,10 @@ public:
     // The signature check when asked for, then the erase.
     virtual void Erase();
     virtual void Refresh();
+    // The Memory button: the dump window on the page's buffer, until it
+    // closes; openDump names the open window meanwhile (null after). Bytes
+    // edited there leave the buffer holding data that no file holds.
+    virtual void Dump(bool flyOver, QWidget** openDump);
     // Whether the page offers the action (SPC_ACTION) at all.
     [[nodiscard]] virtual bool IsActionAvail(int action) = 0;
     // Direction 0 moves the controls into the options, 1 the options into the
@@ -91,8 +96,10 @@ public:
     [[nodiscard]] virtual int GetHelpCtx() const = 0;
     // GetHelpCtx for a control of the page (at any depth), else 0.
     [[nodiscard]] int GetHelpCtxFor(const QWidget* w) const;
-    [[nodiscard]] virtual std::uint8_t GetLastFill() const { return LastFill; }
-    virtual void SetLastFill(std::uint8_t fill) { LastFill = fill; }
+    // The fill last chosen in the open dialog, the option of the block under
+    // which the page files its data file, so that the project keeps it.
+    [[nodiscard]] virtual std::uint8_t GetLastFill() const;
+    virtual void SetLastFill(std::uint8_t fill);
 
     // Data files and the project (sbasefile.cpp). Each answers false when
     // nothing was done; the user was told why.
@@ -105,12 +112,16 @@ public:
     [[nodiscard]] virtual FileDlgData SetupLoadDlg() const;
     virtual void SetLoadFilterIdx(int idx) { m_iLoadFilterIdx = idx; }
     // A hex file of the type (2 to 9) into the command range; the space's
-    // reference file from then on, also when records of it were refused.
+    // reference file from then on when any of its bytes reached the buffer,
+    // also when records of it were refused. A file that is no hex file of
+    // the type ends at its second bad record and is told as such. Bytes
+    // outside the range are told, with how many and where.
     [[nodiscard]] bool LoadHex(const QString& file, int type);
     // The command range as a hex file of the type.
     [[nodiscard]] bool SaveHex(const QString& file, int type);
     // A binary file into the command range (file offset 0 at the buffer's
-    // first address); the reference file from then on.
+    // first address); the reference file from then on. Bytes outside the
+    // range are told as those of a hex file.
     [[nodiscard]] bool LoadBin(const QString& file);
     // Writes the project, saveOption the save dialog's choice (1042 project
     // only, 1043 with the buffer images, 1044 with the hex references; any
@@ -124,6 +135,9 @@ protected:
     void showEvent(QShowEvent* e) override;
     // Runs the steps on the page's buffer, in order.
     void RunSteps(const std::vector<SpcStep>& steps);
+    // The automatic steps the project asks for and what the selected device
+    // offers of them; the page's own answers are left unset.
+    [[nodiscard]] ProgramSteps DeviceSteps() const;
 
     clService* m_pService;
     clVXHugeBuffer* m_pBuf;
@@ -134,7 +148,10 @@ protected:
     int m_iSaveFilterIdx = 3;
 
 private:
+    // The end of every load: the bytes outside the range told; a file of
+    // which landed bytes reached the range becomes the reference file.
+    bool TakeLoad(const QString& path, int type, std::uint64_t landed, const clOutside& outside);
+
     SPC_PAGE Page;
     QPointer<QWidget> m_hLastFocus;
-    std::uint8_t LastFill = 0xFF;
 };
