@@ -17,10 +17,10 @@ set(VX_TEST_PCH <gtest/gtest.h> <gmock/gmock.h>)
 set(VX_TEST_PCH_QT ${VX_TEST_PCH} <QApplication> <QCheckBox> <QComboBox> <QCoreApplication> <QDialog> <QDir>
   <QLabel> <QLineEdit> <QPushButton> <QString> <QStringList> <QTimer> <QWidget>)
 
-# Sets out to ON when target links the Qt widgets, directly or through the
-# libraries it links.
-function(vx_links_qt_widgets out target)
-  set(${out} OFF PARENT_SCOPE)
+# Sets out to what of Qt the target links, directly or through the libraries
+# it links: "Widgets", "Other" (Qt without its widgets) or "" (no Qt).
+function(vx_qt_kind out target)
+  set(kind "")
   set(todo ${target})
   set(seen)
   while(todo)
@@ -30,8 +30,11 @@ function(vx_links_qt_widgets out target)
     endif()
     list(APPEND seen ${t})
     if(t STREQUAL "Qt6::Widgets")
-      set(${out} ON PARENT_SCOPE)
+      set(${out} Widgets PARENT_SCOPE)
       return()
+    endif()
+    if(t MATCHES "^Qt6::")
+      set(kind Other)
     endif()
     if(NOT TARGET ${t})
       continue()
@@ -54,6 +57,7 @@ function(vx_links_qt_widgets out target)
       list(APPEND todo ${l})
     endforeach()
   endwhile()
+  set(${out} "${kind}" PARENT_SCOPE)
 endfunction()
 
 # The program that owns the precompiled headers of a kind (made on first use).
@@ -79,8 +83,17 @@ function(vx_test_pch_owner out qt)
 endfunction()
 
 function(vx_reuse_test_pch name)
-  vx_links_qt_widgets(qt ${name})
-  vx_test_pch_owner(owner ${qt})
+  vx_qt_kind(qt ${name})
+  # Qt without its widgets compiles with other options than either header
+  # (a few small programs): these compile without one.
+  if(qt STREQUAL "Other")
+    return()
+  endif()
+  if(qt STREQUAL "Widgets")
+    vx_test_pch_owner(owner ON)
+  else()
+    vx_test_pch_owner(owner OFF)
+  endif()
   target_precompile_headers(${name} REUSE_FROM ${owner})
   # GCC 12 takes the string inlines of its own library that come through a
   # precompiled header for code of the test and warns of bounds and sizes
