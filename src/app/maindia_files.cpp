@@ -1,6 +1,8 @@
 // The Open and Save commands of the main dialog: a data file into the
 // current space or a project, and the Save button of the current page.
 
+#include <vector>
+
 #include <QPushButton>
 
 #include "clexpt.h"
@@ -45,7 +47,12 @@ void MainDia::CmOpen()
             const int fill = dlg.GetFill();
             // A project brings its own buffers: only a data file is read
             // into a buffer filled first.
+            // The bytes as they were before the fill, put back when the file
+            // stores nothing: a file that is no data file costs no byte.
+            std::vector<unsigned char> before;
             if (type != ftProject && fill != kFillUnchanged && buf && buf->GetLength() != 0) {
+                before.resize(buf->GetLength());
+                buf->GetCode(buf->GetStartAdrs(), buf->GetStartAdrs() + (buf->GetLength() - 1), before.data());
                 const auto fillFailed = [this] {
                     clVexaErr report(GetPrcssId(), kFillFailedStr, errError, optOk);
                     (void)(ErrMngr << report);
@@ -69,10 +76,10 @@ void MainDia::CmOpen()
                     RegSetString("Settings", "lastPrj", file);
                     ClearModified();
                 }
-            } else if (type == ftBinary) {
-                (void)page->LoadBin(file);
             } else {
-                (void)page->LoadHex(file, type);
+                const bool stored = type == ftBinary ? page->LoadBin(file) : page->LoadHex(file, type);
+                if (!stored && !before.empty())
+                    buf->SetCode(buf->GetStartAdrs(), buf->GetStartAdrs() + (buf->GetLength() - 1), before.data());
             }
             if (page)
                 page->SetLastFill(static_cast<std::uint8_t>(fill));

@@ -6,17 +6,23 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "dumpopt.h"
 #include "dumpview.h"
+#include "vxfaces.h"
 
 namespace {
+
+// The window's icon.
+constexpr int kDumpIcon = 1050;
 
 // Where a window without a place on any screen opens.
 constexpr QPoint defaultPos(90, 40);
@@ -37,6 +43,7 @@ clDumpWindow::clDumpWindow(TDumpOptSet* opts, bool flyOver, QWidget* parent, clH
 {
     setObjectName(QStringLiteral("dumpWindow"));
     setWindowTitle(title);
+    setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapPicture(kDumpIcon))));
     setCentralWidget(m_pClient);
     if (opts && opts->LineWidth) {
         m_State.lineWidth = SaneLineWidth(opts->LineWidth->GetValue());
@@ -101,6 +108,8 @@ void clDumpWindow::BuildToolBar(bool flyOver)
     m_pCtrlBar = addToolBar(QStringLiteral("Dump"));
     m_pCtrlBar->setObjectName(QStringLiteral("dumpToolBar"));
     m_pCtrlBar->setMovable(false);
+    // Each button shows its command's glyph and its short name.
+    m_pCtrlBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QFont font = m_pCtrlBar->font();
     font.setPointSize(10);
     font.setBold(false);
@@ -116,6 +125,8 @@ void clDumpWindow::BuildToolBar(bool flyOver)
         const auto command = std::find_if(commands.begin(), commands.end(), [id](const DumpCommand& c) { return c.id == id; });
         QAction* action = m_pCtrlBar->addAction(QString::fromLatin1(command->tip));
         action->setObjectName(QStringLiteral("tool%1").arg(id));
+        // The button's glyph is the picture of its command's id.
+        action->setIcon(QIcon(QPixmap::fromImage(LoadBitmapPicture(id))));
         if (command->menu)
             action->setToolTip(QString::fromLatin1(command->menu).remove('&'));
         if (id == cm8Bit || id == cm16Bit || id == cm32Bit) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QApplication>
 #include <QTextBrowser>
 #include <QWidget>
@@ -38,6 +40,27 @@ TEST(Help, TheWindowOpensAtTheTopicAskedFor)
     help->partialKey("Settings");
     EXPECT_TRUE(browser->toPlainText().contains("Keyword index"));
     EXPECT_EQ(browser->textCursor().selectedText(), "Settings");
+}
+
+}  // namespace
+
+namespace {
+
+// Every context the program asks for has its topic: the main dialog's
+// buttons, the file dialogs, the space pages, the Settings pages and the
+// sound file dialog.
+TEST(Help, EveryContextTheProgramNamesHasItsTopic)
+{
+    const auto help = MakeHelpWindowService();
+    help->contents();
+    QTextBrowser* browser = HelpBrowser();
+    ASSERT_NE(browser, nullptr);
+    const QString page = browser->toHtml();
+    std::vector<int> contexts = {10, 11, 13, 14, 15, 16, 17, 18, 77, 78, 79, 80, 81, 108, 109, 110, 111, 122, 148, 149};
+    for (int ctx = 133; ctx <= 151; ++ctx)
+        contexts.push_back(ctx);
+    for (int ctx : contexts)
+        EXPECT_TRUE(page.contains(QStringLiteral("name=\"ctx%1\"").arg(ctx))) << ctx;
 }
 
 }  // namespace
