@@ -42,11 +42,26 @@ Engine::Engine(Config config)
     for (const Fault& f : Config_.faults) {
         Faults_.Add(f);
     }
+    if (Config_.lateSeed) {
+        Late_.emplace(*Config_.lateSeed);
+    }
 }
 
 Context Engine::MakeContext(Time now, std::size_t record)
 {
-    return Context{now, record, -1, Line_, Log_, Faults_, Config_};
+    return Context{now, record, -1, Late(), Line_, Log_, Faults_, Config_};
+}
+
+Time Engine::Late()
+{
+    if (!Late_) {
+        return Time(0);
+    }
+    // One in sixteen is a stall of up to half the budget; the rest are the jitter of a loaded
+    // scheduler. A taking-in and the answer to it thus stay below the whole budget.
+    const bool stall = std::uniform_int_distribution<int>(0, 15)(*Late_) == 0;
+    const Time most = stall ? Time(kLateBudget) / 2 : Time(std::chrono::milliseconds(2));
+    return Time(std::uniform_int_distribution<Time::rep>(0, most.count())(*Late_));
 }
 
 void Engine::SetHostLine(const HostLine& line, Time now)
@@ -61,7 +76,13 @@ void Engine::SetHostLine(const HostLine& line, Time now)
 
 void Engine::Received(std::span<const std::uint8_t> bytes, Time now)
 {
+    Received(bytes, now, Host_);
+}
+
+void Engine::Received(std::span<const std::uint8_t> bytes, Time now, const HostLine& earlier)
+{
     ReceivedCount_ += bytes.size();
+    const Time late = Late();
     for (const std::uint8_t b : bytes) {
         ByteRecord r;
         r.dir = Dir::ToSim;
@@ -70,24 +91,34 @@ void Engine::Received(std::span<const std::uint8_t> bytes, Time now)
         r.real = now;
         r.line = Host_;
         r.simBaud = Line_.Baud();
-        if (Host_.outBaud != Line_.Baud()) {
-            // A byte at another speed arrives as a framing error and is lost.
-            r.flags = kGarbage;
-            r.at = now;
-            Log_.AddByte(r);
-            if (!InGarbage_) {
-                Log_.AddEvent(now, EventKind::Anomaly,
-                              "host sends at " + std::to_string(Host_.outBaud) + " while the programmer listens at " +
-                                  std::to_string(Line_.Baud()) + ": bytes lost");
-            }
-            InGarbage_ = true;
-            continue;
-        }
-        InGarbage_ = false;
         r.at = Line_.Arrival(now, Host_.outBaud);
         const std::size_t at = Log_.AddByte(r);
-        Input_.push_back({b, r.at, at});
+        // Taken in order: a late taking-in never overtakes an earlier one.
+        LastIn_ = std::max(r.at + late, LastIn_);
+        Input_.push_back({b, LastIn_, at, earlier});
     }
+}
+
+bool Engine::Understood(const Incoming& in, Time t)
+{
+    ByteRecord& r = Log_.ByteAt(in.record);
+    r.simBaud = Line_.Baud();
+    if (r.line.outBaud != Line_.Baud() && in.sentWith.outBaud == Line_.Baud()) {
+        r.line = in.sentWith;
+    }
+    if (r.line.outBaud == Line_.Baud()) {
+        InGarbage_ = false;
+        return true;
+    }
+    // A byte at another speed arrives as a framing error and is lost.
+    r.flags |= kGarbage;
+    if (!InGarbage_) {
+        Log_.AddEvent(t, EventKind::Anomaly,
+                      "host sends at " + std::to_string(r.line.outBaud) + " while the programmer listens at " +
+                          std::to_string(Line_.Baud()) + ": bytes lost");
+    }
+    InGarbage_ = true;
+    return false;
 }
 
 std::vector<std::uint8_t> Engine::Advance(Time now)
@@ -106,6 +137,9 @@ std::vector<std::uint8_t> Engine::Advance(Time now)
             break;
         }
         Input_.pop_front();
+        if (!Understood(in, t)) {
+            continue;
+        }
         Context cx = MakeContext(t, in.record);
         Log_.ByteAt(in.record).machine = Active_;
         ReadyAt_ = Active_ == Machine::Firmware ? Firmware_.Feed(in.value, cx) : Monitor_.Feed(in.value, cx);

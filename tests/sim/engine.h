@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -28,6 +30,10 @@ public:
     void SetHostLine(const HostLine& line, Time now);
     // Bytes the host sent, read at `now`.
     void Received(std::span<const std::uint8_t> bytes, Time now);
+    // ... written while the host had either its present line or `earlier`: a reader that looks
+    // at the host's line only now and then cannot tell whether a change came before or after
+    // the bytes, so each byte is taken at whichever of the two speeds the programmer listens at.
+    void Received(std::span<const std::uint8_t> bytes, Time now, const HostLine& earlier);
     // Runs the programmer up to `now`; answers the bytes that reach the line by then.
     std::vector<std::uint8_t> Advance(Time now);
 
@@ -53,9 +59,14 @@ private:
         std::uint8_t value = 0;
         Time at{};
         std::size_t record = 0;
+        HostLine sentWith;  // the host's line when it wrote the byte, or the other candidate
     };
 
     Context MakeContext(Time now, std::size_t record);
+    // Whether the programmer, at its present speed, understands the byte; marks it in the log.
+    bool Understood(const Incoming& in, Time t);
+    // How late this taking-in or answer comes (0 unless lateness is on).
+    Time Late();
     void StartFirmware(Time now);
     void CheckFlow(Time now);
     std::size_t Backlog(Time now) const;
@@ -73,6 +84,8 @@ private:
     bool HostSeen_ = false;
     std::deque<Incoming> Input_;
     Time ReadyAt_{};
+    Time LastIn_{};  // line time of the last host byte queued
+    std::optional<std::mt19937> Late_;
     std::size_t ReceivedCount_ = 0;
     bool XoffSent_ = false;
     bool InGarbage_ = false;

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 #include "hostline.h"
@@ -25,6 +27,18 @@ speed_t SpeedConstant(std::uint32_t baud)
     case 115200: return B115200;
     default: return B9600;
     }
+}
+
+// VEXA_SIM_LATE=<seed> makes every simulator on a pseudo-terminal late, as on a busy machine;
+// each gets a seed of its own, the same ones in every run with the same value.
+void LateFromEnvironment(Config& config)
+{
+    static std::atomic<std::uint32_t> made{0};
+    const char* seed = std::getenv("VEXA_SIM_LATE");
+    if (config.lateSeed || !seed || !*seed) {
+        return;
+    }
+    config.lateSeed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 0)) * 7919u + made++;
 }
 
 [[noreturn]] void Fail(const char* what)
@@ -58,6 +72,7 @@ Programmer::Programmer(Config config, const Clock* clock)
         Fail("pseudo-terminal set-up");
     }
     Path_ = name.data();
+    LateFromEnvironment(config);
     Engine_ = std::make_unique<Engine>(std::move(config));
     Thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
 }
@@ -119,6 +134,16 @@ bool Programmer::WaitIdle(std::size_t hostBytes, std::chrono::milliseconds limit
                      limit);
 }
 
+bool Programmer::Settle(std::chrono::milliseconds limit) const
+{
+    if (!Thread_.joinable()) {
+        return true;  // stopped or unplugged: the transcript is final
+    }
+    const std::uint64_t from = Inspect([&](const Engine&) { return Turns_; });
+    // The turn under way may have read before the host's last write; the one after it has not.
+    return WaitUntil([&](const Engine& e) { return Turns_ >= from + 2 && e.Idle() && Pending_.empty(); }, limit);
+}
+
 void Programmer::Flush(const std::vector<std::uint8_t>& bytes)
 {
     Pending_.insert(Pending_.end(), bytes.begin(), bytes.end());
@@ -134,6 +159,7 @@ void Programmer::Flush(const std::vector<std::uint8_t>& bytes)
 void Programmer::Run(std::stop_token stop)
 {
     std::array<std::uint8_t, 4096> buf{};
+    HostLine earlier;
     while (!stop.stop_requested()) {
         pollfd p{Master_, POLLIN, 0};
         ::poll(&p, 1, 1);
@@ -141,18 +167,22 @@ void Programmer::Run(std::stop_token stop)
         const bool hangup = (p.revents & (POLLHUP | POLLERR)) != 0;
         {
             std::lock_guard lock(Mutex_);
+            // Read on every turn, not only when poll says so: a read first waits for the bytes
+            // that the pseudo-terminal is still handing over, so that a turn begun after the host
+            // wrote sees everything it wrote (Settle relies on this).
+            const ssize_t n = ::read(Master_, buf.data(), buf.size());
+            // The line is looked at after the bytes: they were written with it or with the line
+            // of the turn before.
             HostLine line = ReadHostLine(Master_);
             line.open = !hangup;
             const Time now = Clock_->Now();
             Engine_->SetHostLine(line, now);
-            Flush(Engine_->Advance(now));
-            if (p.revents & POLLIN) {
-                const ssize_t n = ::read(Master_, buf.data(), buf.size());
-                if (n > 0) {
-                    Engine_->Received(std::span(buf.data(), std::size_t(n)), now);
-                    Flush(Engine_->Advance(now));
-                }
+            if (n > 0) {
+                Engine_->Received(std::span(buf.data(), std::size_t(n)), now, earlier);
             }
+            earlier = line;
+            Flush(Engine_->Advance(now));
+            ++Turns_;
         }
         if (hangup) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -27,7 +27,7 @@ using Cfg = vxsim::Config;
 TEST_F(HwTest, ConnectsToTheFirmwareAndIdentifiesIt)
 {
     Start(mcu87C51);
-    EXPECT_TRUE(vxsim::Exchange(sim->Log(), 0,
+    EXPECT_TRUE(vxsim::Exchange(Log(), 0,
                                 "> 00"
                                 "> 03 55 < 55"
                                 "> 13 03 55 | 01 00 55 | 0D 00 55 | 09 7F F6 7F FF 55 < 09 \"VEXAF\" \"V4.80\""
@@ -70,7 +70,7 @@ TEST_F(HwTest, FeedbackModeFollowsTheIdentityAndTheSwitch)
         Start(mcu87C51, c.args, [&](Cfg& cfg) { cfg.identity = c.identity; });
         const std::string golden = std::string("> 00 > 03 55 < 55 > 13 03 55 | 01 00 55 | 0D 00 55 | 09 7F F6 7F FF 55 < 09 \"") +
                                    c.identity + "\" \"V4.80\" " + c.tail;
-        EXPECT_TRUE(vxsim::Exchange(sim->Log(), 0, golden)) << c.identity;
+        EXPECT_TRUE(vxsim::Exchange(Log(), 0, golden)) << c.identity;
     }
 }
 
@@ -215,13 +215,13 @@ TEST_F(HwTest, TheOtherSequenceFormsRunTheirFrameOrNothing)
     EXPECT_EQ(begins(), before + 5) << "each is a whole sequence";
 
     // Edits and the rest send nothing.
-    before = sim->Log().Bytes().size();
+    before = Log().Bytes().size();
     auto buf = Buffer(1);
     comm->WriteSeq(*buf);
     comm->FillSeq(*buf, 0xFF);
     comm->SetAddressesSeq(*buf);
     comm->WrPrjDescrSeq("project");
-    EXPECT_EQ(sim->Log().Bytes().size(), before);
+    EXPECT_EQ(Log().Bytes().size(), before);
     EXPECT_TRUE(Shown().empty());
     ExpectCleanWire();
 }
@@ -247,7 +247,7 @@ TEST_F(HwTest, AProgrammerInItsBootMonitorIsGivenItsFirmwareAndConnects)
     ScratchDir dir;
     const auto log = dir.Get() / "comm.log";
     Start(mcu87C51, {"/COMMLOG:" + log.string()}, [](Cfg& cfg) { cfg.startIn = vxsim::StartIn::Monitor; });
-    EXPECT_EQ(Downloads(sim->Log()), 1u);
+    EXPECT_EQ(Downloads(Log()), 1u);
     EXPECT_EQ(sim->Inspect([](const vxsim::Engine& e) { return e.Active(); }), vxsim::Machine::Firmware);
     ASSERT_FALSE(comm->Seen.empty());
     EXPECT_EQ(comm->Seen.back().percent, 100u);
@@ -259,7 +259,7 @@ TEST_F(HwTest, AProgrammerInItsBootMonitorIsGivenItsFirmwareAndConnects)
     auto buf = Buffer(1);
     buf->SetCmdAddresses(clAdrs(0), clAdrs(0x3FF));
     comm->ReadSeq(*buf);
-    EXPECT_EQ(Downloads(sim->Log()), 1u);
+    EXPECT_EQ(Downloads(Log()), 1u);
     EXPECT_EQ(std::filesystem::file_size(log), logged);
     ExpectCleanWire();
 }
@@ -276,5 +276,5 @@ TEST_F(HwTest, AFirmwareThatFallsBackIntoTheMonitorIsGivenOneDownloadPerConnecti
     comm->Connect(VX_PORT_CFG{1, 1, 1});
     EXPECT_EQ(comm->GetProtocol(), -1);
     EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceConnect});
-    EXPECT_EQ(Downloads(sim->Log()), 1u);
+    EXPECT_EQ(Downloads(Log()), 1u);
 }

@@ -46,6 +46,9 @@ protected:
     static std::vector<std::uint8_t> Bytes(clVXHugeBufIntr& buf);
     static void Pattern(clVXHugeBufIntr& buf, std::uint8_t seed);
 
+    // The transcript once the programmer has taken in and answered all
+    // that the host wrote so far.
+    vxsim::Transcript Log() const;
     // The wire so far broke none of the protocol's rules.
     void ExpectCleanWire() const;
     // The packets of the programmer's commands with that code.

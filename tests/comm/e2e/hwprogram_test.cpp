@@ -87,7 +87,7 @@ TEST_F(HwTest, EveryProgrammedBlockCarriesTheOptions)
     Pattern(*buf, 1);
     buf->SetCmdAddresses(clAdrs(0), clAdrs(0xFF));
     comm->ProgramSeq(*buf);
-    const vxsim::Transcript log = sim->Log();
+    const vxsim::Transcript log = Log();
     EXPECT_TRUE(vxsim::Exchange(log, PacketStart(log, 0x13, 0x08),
                                 "> 13 08 55 | 01 19 55 | 13 09 55 | 0D 05 55 | 13 0B 55 | 0D 00 55 | 13 0C 55 | 13 0D 55"
                                 "> 0A 00 00 00 FF ?*256 55 < 30"
@@ -99,7 +99,7 @@ TEST_F(HwTest, EveryProgrammedBlockCarriesTheOptions)
     Pattern(*buf, 2);
     buf->SetCmdAddresses(clAdrs(0xFF00), clAdrs(0x100FF));
     comm->ProgramSeq(*buf);
-    const vxsim::Transcript log2 = sim->Log();
+    const vxsim::Transcript log2 = Log();
     EXPECT_TRUE(vxsim::Exchange(log2, PacketStart(log2, 0x13, 0x08),
                                 "> 13 08 55 | 01 0A 55 | 13 09 55 | 0D 00 55 | 0A FF 00 FF FF ?*256 55 < 30"
                                 "> 01 0A 55 | 13 09 55 | 0D 01 55 | 0A 00 00 00 FF ?*256 55 < 30"
@@ -117,7 +117,7 @@ TEST_F(HwTest, TheSecondProgrammingOfTheSameRangeComesFromTheImageMemory)
     comm->ProgramSeq(*buf);
     const std::uint16_t again = comm->ProgramSeq(*buf);
     EXPECT_EQ(again, buf->ChkSum(clAdrs(0), clAdrs(0xFF)));
-    const vxsim::Transcript log = sim->Log();
+    const vxsim::Transcript log = Log();
     EXPECT_TRUE(vxsim::Exchange(log, PacketStart(log, 0x13, 0x01),
                                 "> 13 01 55 | 01 19 55 | 0D 00 55 | 09 00 00 00 03 55 < 09 ?*4 > 13 00 55"
                                 "> 13 01 55 | 01 19 55 | 0D 00 55 | 09 00 FC 00 FF 55 < 09 ?*4 > 13 00 55"
@@ -343,7 +343,7 @@ TEST_F(HwTest, ExcessiveBusyMarksNeverEndAWait)
     comm->ProgramSeq(*buf);
     EXPECT_EQ(std::vector<std::uint8_t>(Cells(1)), Bytes(*buf));
     std::size_t marks = 0;
-    const vxsim::Transcript log = sim->Log();
+    const vxsim::Transcript log = Log();
     for (const vxsim::ByteRecord& r : log.Bytes())
         marks += (r.flags & vxsim::kBusy) ? 1 : 0;
     EXPECT_GT(marks, 40u);

@@ -282,7 +282,7 @@ TEST_P(HwErase, SendsTheErasesOfItsAlgorithm)
     if (c.first <= c.last)
         buf->SetCmdAddresses(clAdrs(c.first), clAdrs(c.last));
     comm->EraseSeq(*buf);
-    EXPECT_EQ(EraseTrace(sim->Log()), c.trace);
+    EXPECT_EQ(EraseTrace(Log()), c.trace);
     EXPECT_EQ(ShownNumbers(), c.questions);
     ExpectCleanWire();
 }
@@ -434,7 +434,7 @@ TEST_F(HwTest, AStrayByteBeforeAPrologIsDropped)
     buf->SetCmdAddresses(clAdrs(0), clAdrs(0xFF));
     comm->ReadSeq(*buf);
     EXPECT_TRUE(Shown().empty());
-    const vxsim::Transcript log = sim->Log();
+    const vxsim::Transcript log = Log();
     EXPECT_TRUE(std::any_of(log.Bytes().begin(), log.Bytes().end(),
                             [](const vxsim::ByteRecord& r) { return (r.flags & vxsim::kInjected) != 0; }));
     ExpectCleanWire();
@@ -451,7 +451,7 @@ TEST_F(HwTest, TheTailOfAnAbortedReadDoesNotDisturbTheNextSequence)
     buf->SetCmdAddresses(clAdrs(0), clAdrs(0xF));
     comm->ReadSeq(*buf);
     EXPECT_TRUE(Shown().empty());
-    EXPECT_TRUE(vxsim::NoAnomalies(sim->Log()));
+    EXPECT_TRUE(vxsim::NoAnomalies(Log()));
 }
 
 // A log that cannot be written goes off while the operations run on; the user
