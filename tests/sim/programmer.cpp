@@ -29,7 +29,7 @@ speed_t SpeedConstant(std::uint32_t baud)
     }
 }
 
-// VEXA_SIM_LATE=<seed> makes every simulator on a pseudo-terminal late, as on a busy machine;
+// VEXA_SIM_LATE=<seed> makes every simulator on real time late, as on a busy machine;
 // each gets a seed of its own, the same ones in every run with the same value.
 void LateFromEnvironment(Config& config)
 {
@@ -72,7 +72,10 @@ Programmer::Programmer(Config config, const Clock* clock)
         Fail("pseudo-terminal set-up");
     }
     Path_ = name.data();
-    LateFromEnvironment(config);
+    if (!clock) {
+        // On a test's own clock the test decides every delay.
+        LateFromEnvironment(config);
+    }
     Engine_ = std::make_unique<Engine>(std::move(config));
     Thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
 }

@@ -17,7 +17,8 @@ namespace vxsim {
 // The host opens Path() (VEXA_COMn=<path>) like a serial port. The pair is created raw; the
 // simulator never sets the host's line but reads its speed and flow control on every turn,
 // and it keeps working while the host closes and reopens the port. With VEXA_SIM_LATE=<seed> in
-// the environment it is late as on a busy machine (Config::lateSeed).
+// the environment it is late as on a busy machine (Config::lateSeed), unless the test gives it
+// a clock of its own.
 //
 //   vxsim::Config c;                       // knobs: identity, device, timing, faults ...
 //   c.faults = {vxsim::Fault::OnCommand(0x0A).Nth(2).DeviceFailure()};

@@ -275,6 +275,51 @@ TEST_F(HwTest, AFinalVerifyThatDiffersIsReportedByItselfOnly)
     EXPECT_TRUE(PacketsOf(0x04).empty());
 }
 
+TEST_F(HwTest, AStopDuringTheFinalVerifyLeavesTheLabelsOfLaterOperationsAlone)
+{
+    Start(mcu87C51);
+    auto buf = Buffer(1);
+    Pattern(*buf, 8);
+    buf->SetCmdAddresses(clAdrs(0), clAdrs(0xFF));
+    comm->OnProgress = [&] {
+        if (comm->Seen.back().text == "Verifying" && comm->StopAt == SIZE_MAX)
+            comm->StopAt = comm->Seen.size() - 1;
+    };
+    EXPECT_THROW(comm->ProgramSeq(*buf), clExcptType<clXAbort>);
+    comm->OnProgress = nullptr;
+    comm->StopAt = SIZE_MAX;
+    comm->Seen.clear();
+    comm->ReadSeq(*buf);
+    ASSERT_FALSE(comm->Seen.empty());
+    for (const Progress& p : comm->Seen)
+        EXPECT_EQ(p.text, "Reading");
+}
+
+// A block alignment above the read block (1024) still programs in blocks of
+// 2048; the check of the image memory before the next programming reads a
+// few bytes, which no alignment concerns.
+TEST_F(HwTest, AnAlignmentAboveTheReadBlockProgramsAgainAndAgain)
+{
+    for (const std::uint16_t alignment : {1025, 2048}) {
+        SCOPED_TRACE(alignment);
+        Start(mcu87C51);
+        auto buf = Buffer(1, true);
+        buf->SetBlkAlignment(alignment);
+        Pattern(*buf, 13);
+        buf->SetCmdAddresses(clAdrs(0), clAdrs(0x07FF));
+        const std::uint16_t sum = buf->ChkSum(clAdrs(0), clAdrs(0x07FF));
+        EXPECT_EQ(comm->ProgramSeq(*buf), sum);
+        EXPECT_EQ(comm->ProgramSeq(*buf), sum);
+        EXPECT_EQ(PacketsOf(0x17).size(), 1u) << "the second came from the image memory";
+        buf->Modify(clAdrs(5), 0x00);
+        EXPECT_EQ(comm->ProgramSeq(*buf), buf->ChkSum(clAdrs(0), clAdrs(0x07FF)));
+        const std::vector<std::uint8_t> cells = Cells(1);
+        ASSERT_GE(cells.size(), 0x800u);
+        EXPECT_EQ(std::vector<std::uint8_t>(cells.begin(), cells.begin() + 0x800), Bytes(*buf));
+        EXPECT_TRUE(Shown().empty());
+    }
+}
+
 TEST_F(HwTest, ProgrammingAboveTheBootLoaderAsksFirst)
 {
     Start(lpc932);
