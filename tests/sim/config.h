@@ -69,9 +69,10 @@ struct Config {
     std::chrono::microseconds workPerByte{0};  // device time per byte of a range or of bulk data
     BusyMarks busyMarks = BusyMarks::Ranges;
     Sum88 sum88 = Sum88::Signature;
-    // A programmer on a busy machine: with a seed, every taking-in of the host's bytes and every
-    // answer come late by a random time drawn from it, mostly a little and now and then by a
-    // long stall, the two together always below kLateBudget.
+    // A programmer on a busy machine: with a seed, every answer comes late by a random time
+    // drawn from it, mostly a little and now and then by a long stall, and on a pseudo-terminal
+    // the thread takes the host's bytes in as late; the two together always stay below
+    // kLateBudget.
     std::optional<std::uint32_t> lateSeed;
 
     // The line.

@@ -49,10 +49,10 @@ Engine::Engine(Config config)
 
 Context Engine::MakeContext(Time now, std::size_t record)
 {
-    return Context{now, record, -1, Late(), Line_, Log_, Faults_, Config_};
+    return Context{now, record, -1, Lateness(), Line_, Log_, Faults_, Config_};
 }
 
-Time Engine::Late()
+Time Engine::Lateness()
 {
     if (!Late_) {
         return Time(0);
@@ -82,7 +82,6 @@ void Engine::Received(std::span<const std::uint8_t> bytes, Time now)
 void Engine::Received(std::span<const std::uint8_t> bytes, Time now, const HostLine& earlier)
 {
     ReceivedCount_ += bytes.size();
-    const Time late = Late();
     for (const std::uint8_t b : bytes) {
         ByteRecord r;
         r.dir = Dir::ToSim;
@@ -93,9 +92,7 @@ void Engine::Received(std::span<const std::uint8_t> bytes, Time now, const HostL
         r.simBaud = Line_.Baud();
         r.at = Line_.Arrival(now, Host_.outBaud);
         const std::size_t at = Log_.AddByte(r);
-        // Taken in order: a late taking-in never overtakes an earlier one.
-        LastIn_ = std::max(r.at + late, LastIn_);
-        Input_.push_back({b, LastIn_, at, earlier});
+        Input_.push_back({b, r.at, at, earlier});
     }
 }
 

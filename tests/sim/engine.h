@@ -37,6 +37,10 @@ public:
     // Runs the programmer up to `now`; answers the bytes that reach the line by then.
     std::vector<std::uint8_t> Advance(Time now);
 
+    // How late the next taking-in of the host's bytes, or the next answer, comes: 0 unless
+    // lateness is on (Config::lateSeed).
+    Time Lateness();
+
     // Host bytes received so far.
     std::size_t ReceivedCount() const { return ReceivedCount_; }
     // True when every host byte received has been taken.
@@ -65,8 +69,7 @@ private:
     Context MakeContext(Time now, std::size_t record);
     // Whether the programmer, at its present speed, understands the byte; marks it in the log.
     bool Understood(const Incoming& in, Time t);
-    // How late this taking-in or answer comes (0 unless lateness is on).
-    Time Late();
+
     void StartFirmware(Time now);
     void CheckFlow(Time now);
     std::size_t Backlog(Time now) const;
@@ -84,7 +87,6 @@ private:
     bool HostSeen_ = false;
     std::deque<Incoming> Input_;
     Time ReadyAt_{};
-    Time LastIn_{};  // line time of the last host byte queued
     std::optional<std::mt19937> Late_;
     std::size_t ReceivedCount_ = 0;
     bool XoffSent_ = false;

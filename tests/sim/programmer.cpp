@@ -168,6 +168,13 @@ void Programmer::Run(std::stop_token stop)
         ::poll(&p, 1, 1);
         // Without a host on the slave the master reports a hang-up at once and reads fail.
         const bool hangup = (p.revents & (POLLHUP | POLLERR)) != 0;
+        if (p.revents & POLLIN) {
+            // A late programmer takes the host's bytes in late, while the host goes on.
+            const Time late = Change([](Engine& e) { return e.Lateness(); });
+            if (late > Time(0)) {
+                std::this_thread::sleep_for(late);
+            }
+        }
         {
             std::lock_guard lock(Mutex_);
             // Read on every turn, not only when poll says so: a read first waits for the bytes
