@@ -89,10 +89,11 @@ void Engine::Received(std::span<const std::uint8_t> bytes, Time now, const HostL
         r.machine = Active_;
         r.real = now;
         r.line = Host_;
+        r.otherLine = earlier;
         r.simBaud = Line_.Baud();
         r.at = Line_.Arrival(now, Host_.outBaud);
         const std::size_t at = Log_.AddByte(r);
-        Input_.push_back({b, r.at, at, earlier});
+        Input_.push_back({b, r.at, at});
     }
 }
 
@@ -100,8 +101,8 @@ bool Engine::Understood(const Incoming& in, Time t)
 {
     ByteRecord& r = Log_.ByteAt(in.record);
     r.simBaud = Line_.Baud();
-    if (r.line.outBaud != Line_.Baud() && in.sentWith.outBaud == Line_.Baud()) {
-        r.line = in.sentWith;
+    if (r.line.outBaud != Line_.Baud() && r.otherLine.outBaud == Line_.Baud()) {
+        std::swap(r.line, r.otherLine);
     }
     if (r.line.outBaud == Line_.Baud()) {
         InGarbage_ = false;

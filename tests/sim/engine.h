@@ -63,7 +63,6 @@ private:
         std::uint8_t value = 0;
         Time at{};
         std::size_t record = 0;
-        HostLine sentWith;  // the host's line when it wrote the byte, or the other candidate
     };
 
     Context MakeContext(Time now, std::size_t record);

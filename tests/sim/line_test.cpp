@@ -268,6 +268,16 @@ TEST(LineModel, BytesWrittenBeforeTheHostChangedItsSpeedAreTakenAtTheOldOne)
     EXPECT_EQ(rig.engine.Baud(), 57600u);
     EXPECT_TRUE(NoAnomalies(rig.engine.Log()));
     EXPECT_TRUE(SpeedFollowsSwitches(rig.engine.Log()));
+    // The same with flow control: "13 09 55" written before the host turned XON/XOFF on for
+    // the program command that follows.
+    before = rig.host;
+    rig.host.ixon = true;
+    rig.engine.SetHostLine(rig.host, rig.now);
+    rig.engine.Received(Hex("13 09 55"), rig.now, before);
+    rig.engine.Advance(rig.now);
+    EXPECT_TRUE(FlowControlOnlyWhileProgramming(rig.engine.Log()));
+    rig.host.ixon = false;
+    rig.engine.SetHostLine(rig.host, rig.now);
     // Neither line the host had is the programmer's: lost.
     rig.host.outBaud = rig.host.inBaud = 9600;
     rig.engine.SetHostLine(rig.host, rig.now);
