@@ -336,7 +336,7 @@ public:
     // The probe alone, on the connection's line: true when the boot monitor
     // answers it.
     bool IsBootMonitor();
-    // For a connection that found nothing at its speed: looks once for a
+    // For a connection at 9600 baud that found nothing: looks once for a
     // boot monitor at the download speed, where a download cut short can
     // leave it, asks it back to the connection's speed and runs the
     // download. False when no monitor answers there (the line is the

@@ -22,9 +22,11 @@ constexpr char kBootLibrary[] = "libvxboot32.so";
 constexpr std::uint8_t kMonitorId[15] = {0x0E, 0x02, 0x00, 0xFF, 0xAA, 0x55, 0x80, 0x40,
                                          0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00};
 
-// The speed the boot library downloads at, and the monitor's request that
-// sets the line to 9600 baud: three bytes after the count, then its status
-// reply of count, flags (0x40: refused) and error number.
+// The speed the boot monitor answers at, the speed the boot library
+// downloads at, and the monitor's request that sets the line to 9600 baud:
+// three bytes after the count, then its status reply of count, flags (0x40:
+// refused) and error number.
+constexpr std::uint32_t kMonitorBaud = 9600;
 constexpr std::uint32_t kDownloadBaud = 57600;
 constexpr std::uint8_t kMonitorTo9600[4] = {0x03, 0x00, 0x07, 0x00};
 constexpr std::uint8_t kMonitorRefused = 0x40;
@@ -168,8 +170,9 @@ bool clVXCommLL1::AskMonitorBack()
 
 bool clVXCommLL1::RecoverBootMonitor(int port)
 {
-    if (SavedLine.BaudRate == kDownloadBaud)
-        return false;  // looked there already
+    // Brought back, the monitor answers at 9600 only.
+    if (SavedLine.BaudRate != kMonitorBaud)
+        return false;
     SetLineSpeed(kDownloadBaud);
     if (!ProbeBootMonitor()) {
         RestoreLine();
