@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #include "hostline.h"
@@ -161,28 +162,38 @@ void Programmer::Flush(const std::vector<std::uint8_t>& bytes)
 
 void Programmer::Run(std::stop_token stop)
 {
+    using Steady = std::chrono::steady_clock;
     std::array<std::uint8_t, 4096> buf{};
     HostLine earlier;
+    // A late programmer takes the host's bytes in late, while its answers go on.
+    std::optional<Steady::time_point> takeInAt;
     while (!stop.stop_requested()) {
         pollfd p{Master_, POLLIN, 0};
-        ::poll(&p, 1, 1);
+        ::poll(&p, 1, takeInAt ? 0 : 1);
+        if (takeInAt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         // Without a host on the slave the master reports a hang-up at once and reads fail.
         const bool hangup = (p.revents & (POLLHUP | POLLERR)) != 0;
-        if (p.revents & POLLIN) {
-            // A late programmer takes the host's bytes in late, while the host goes on.
+        if (!takeInAt && (p.revents & POLLIN)) {
             const Time late = Change([](Engine& e) { return e.Lateness(); });
             if (late > Time(0)) {
-                std::this_thread::sleep_for(late);
+                takeInAt = Steady::now() + late;
             }
         }
+        const bool reading = !takeInAt || Steady::now() >= *takeInAt;
         {
             std::lock_guard lock(Mutex_);
-            // Read on every turn, not only when poll says so: a read first waits for the bytes
-            // that the pseudo-terminal is still handing over, so that a turn begun after the host
-            // wrote sees everything it wrote (Settle relies on this).
-            const ssize_t n = ::read(Master_, buf.data(), buf.size());
+            // Read on every such turn, not only when poll says so: a read first waits for the
+            // bytes that the pseudo-terminal is still handing over, so that a reading turn begun
+            // after the host wrote sees everything it wrote (Settle relies on this).
+            ssize_t n = 0;
+            if (reading) {
+                n = ::read(Master_, buf.data(), buf.size());
+                takeInAt.reset();
+            }
             // The line is looked at after the bytes: they were written with it or with the line
-            // of the turn before.
+            // of the reading turn before.
             HostLine line = ReadHostLine(Master_);
             line.open = !hangup;
             const Time now = Clock_->Now();
@@ -190,9 +201,11 @@ void Programmer::Run(std::stop_token stop)
             if (n > 0) {
                 Engine_->Received(std::span(buf.data(), std::size_t(n)), now, earlier);
             }
-            earlier = line;
             Flush(Engine_->Advance(now));
-            ++Turns_;
+            if (reading) {
+                earlier = line;
+                ++Turns_;
+            }
         }
         if (hangup) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

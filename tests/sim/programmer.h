@@ -84,7 +84,7 @@ private:
     mutable std::mutex Mutex_;
     std::unique_ptr<Engine> Engine_;
     std::vector<std::uint8_t> Pending_;  // answers the pseudo-terminal has not taken yet
-    std::uint64_t Turns_ = 0;            // turns of the thread done, under the lock
+    std::uint64_t Turns_ = 0;            // turns of the thread that read, under the lock
     std::jthread Thread_;
 };
 
