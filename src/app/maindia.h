@@ -74,10 +74,6 @@ enum MAIN_CTL : int {
     ctlChkSumName = 157,
 };
 
-// The number of lock bits of a device by its lock-bit value: 3 when bit 2
-// is set, else 2 for bit 1, else 1 for bit 0, else 0.
-[[nodiscard]] int LockBitCount(std::uint8_t bits);
-
 // The status line's colours: black while busy, green when ready, red after
 // an error.
 inline const QColor kStatusBusy(0, 0, 0);

@@ -10,7 +10,9 @@
 #include "dbase32.h"
 #include "maindia.h"
 #include "spcadrsdlg.h"
-#include "spcplaindlg.h"
+#include "spcalldlg.h"
+#include "spcscrtydlg.h"
+#include "spcscrtyrule.h"
 #include "vexabuff.h"
 #include "vexaopts.h"
 #include "vxerr.h"
@@ -32,15 +34,6 @@ struct SpaceParams {
 };
 
 }  // namespace
-
-int LockBitCount(std::uint8_t bits)
-{
-    if (bits & 4)
-        return 3;
-    if (bits & 2)
-        return 2;
-    return bits & 1;
-}
 
 void MainDia::SetChip(std::uint16_t id, bool newPrj)
 {
@@ -195,13 +188,18 @@ void MainDia::SetChip(std::uint16_t id, bool newPrj)
         AddSpcTab(k, k == 2 ? QStringLiteral("Security") : name, name, nullptr);
         ++tabs;
     }
-    if (!SpcHandlers[2].GetDlg() && LockBitCount(chip.GetScrtyBits()) != 0) {
+    if (!SpcHandlers[2].GetDlg() && LockBitCount(true, chip.GetScrtyBits()) != 0) {
         AddSpcTab(2, QStringLiteral("Security"), QString(), nullptr);
         ++tabs;
     }
-    if (tabs >= 2)
-        AddSpcTab(0, QStringLiteral("All"), QString(),
-                  std::make_unique<clSpcPlainDlg>(this, nullptr, nullptr, PageArea, SPC_PAGE::All));
+    if (auto* scrty = dynamic_cast<clSpcScrtyDlg*>(SpcHandlers[2].GetDlg()))
+        scrty->SetScrtyBuf(GetSpcBuf(kLockBitSpace), chip.GetScrtyBits());
+    if (tabs >= 2) {
+        auto all = std::make_unique<clSpcAllDlg>(SpcHandlers, TabCtrl, this, PageArea);
+        clSpcAllDlg* page = all.get();
+        AddSpcTab(0, QStringLiteral("All"), QString(), std::move(all));
+        page->SetupWindow();
+    }
     TabCtrl->setCurrentIndex(0);
     TransferSpcOpt(1);
     EvTabSelChange();
@@ -260,7 +258,7 @@ void MainDia::InitScrtyBuf()
         return;
     int n = 0;
     try {
-        n = LockBitCount(GetDataBase().GetChipInfo(ChipId).GetScrtyBits());
+        n = LockBitCount(true, GetDataBase().GetChipInfo(ChipId).GetScrtyBits());
     } catch (const clExcptType<clDbBadId>&) {
     }
     const clAdrs first = buf->GetStartAdrs();

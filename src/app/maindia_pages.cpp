@@ -8,6 +8,7 @@
 #include <QTabBar>
 
 #include "maindia.h"
+#include "optctlqt.h"
 #include "sbasedlg.h"
 #include "spcaction.h"
 #include "spctext.h"
@@ -105,7 +106,7 @@ void MainDia::SetRefFile(int space, const QString& name, std::uint8_t type)
     const auto k = static_cast<std::size_t>(space);
     if (k >= kSpaces || !RefLoadOpts[k])
         return;
-    RefLoadOpts[k]->GetValue() = name.toStdString();
+    RefLoadOpts[k]->GetValue() = OptPathFromQt(name);
     RefTypeOpts[k]->GetValue() = type;
 }
 
@@ -114,7 +115,7 @@ QString MainDia::GetRefName(int space) const
     const auto k = static_cast<std::size_t>(space);
     if (k >= kSpaces || !RefLoadOpts[k])
         return {};
-    return QString::fromStdString(RefLoadOpts[k]->GetValue());
+    return OptPathToQt(RefLoadOpts[k]->GetValue());
 }
 
 void MainDia::ForgetRefFiles()

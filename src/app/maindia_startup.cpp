@@ -16,9 +16,9 @@
 
 #include "dbase32.h"
 #include "maindia.h"
+#include "optctlqt.h"
 #include "portdiag.h"
 #include "spcadrsdlg.h"
-#include "spcplaindlg.h"
 #include "startup.h"
 #include "vexabuff.h"
 #include "vexaopts.h"
@@ -85,7 +85,7 @@ void MainDia::SetupWindow()
     const QString cwd = QDir::currentPath();
     std::optional<QString> project;
     if (const char* value = nullptr; GetSwtch().GetPrjFile(value) == 1 && value)
-        project = ResolvePrjSwitch(QString::fromLocal8Bit(value), cwd);
+        project = ResolvePrjSwitch(QFile::decodeName(value), cwd);
     PrjPath = project.value_or(RegGetString("Settings", "lastPrj", cwd + "/DEFAULT.vxf"));
     SetFlyover(RegGetDword("Settings", "Flyover Buttons", 1) != 0);
     TipMode = RegGetDword("Settings", "Tip Mode", 2);
@@ -265,7 +265,7 @@ void MainDia::InitSpcBuffers()
             page->SetLastFill(lastFill);
             // The space's reference file is read again; one that is gone
             // is told and the space keeps its fill.
-            const QString name = QString::fromStdString(RefLoadOpts[k]->GetValue());
+            const QString name = OptPathToQt(RefLoadOpts[k]->GetValue());
             if (!name.isEmpty() && type != ftNoFile && type != ftNone)
                 (void)(type == ftBinary ? page->LoadBin(name) : page->LoadHex(name, type));
         }

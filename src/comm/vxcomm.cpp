@@ -1,10 +1,11 @@
 #include "vxcomm.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "clerrmngr.h"
 #include "clverinfo.h"
 #include "platform/ascii.h"
+#include "platform/regular_file.h"
 #include "vxassert.h"
 #include "vxbufint.h"
 #include "vxcommdll.h"
@@ -106,10 +108,12 @@ void clVXComm::InitCommLog(const char* path)
         if (ec || full.empty())
             return;
         // Every run starts with an empty log; each connection appends to it.
-        std::ofstream file(full, std::ios::binary | std::ios::trunc);
-        if (!file.is_open())
+        // Only a regular file is taken, and without waiting: a FIFO or a
+        // device leaves the log off.
+        const int file = pl::OpenRegularFile(full.c_str(), pl::FileUse::Empty);
+        if (file < 0)
             return;
-        file.close();
+        ::close(file);
         LogPath = full.string();
         LogEn = 1;
     } catch (const std::bad_alloc&) {

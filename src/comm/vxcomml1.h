@@ -13,12 +13,12 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "clbasicerr.h"
 #include "cladrs.h"
+#include "platform/file_stream.h"
 #include "vxcommll.h"
 
 class VXPortDriver;
@@ -380,7 +380,7 @@ protected:
     std::uint32_t SplitBlkEn = 0;
     clAdrs SplitCur, SplitStop;
     std::uint32_t CommLogEn = 0;
-    std::ofstream CommLog;
+    pl::OutFile CommLog;
     std::uint32_t DevFail = 0;
     clAdrs LastPgmStart, LastPgmStop;
     std::uint32_t MultiTaskEn = 1;

@@ -66,12 +66,10 @@ int clVXCommLL1::IsMultiTaskEn() { return static_cast<int>(MultiTaskEn); }
 
 void clVXCommLL1::InitCommLog(const char* path)
 {
-    CommLog.close();
+    static_cast<void>(CommLog.Close());
     CommLog.clear();
-    CommLog.open(path, std::ios::binary | std::ios::app);
-    CommLogEn = CommLog.good() ? 1 : 0;
-    if (!CommLogEn)
-        CommLog.close();
+    // A log that does not open as a regular file (a FIFO, a device) stays off.
+    CommLogEn = CommLog.Open(path, pl::FileUse::Append) ? 1 : 0;
 }
 
 void clVXCommLL1::GetDefaultPort(VX_COMM_PORT& port)
@@ -284,7 +282,7 @@ bool clVXCommLL1::Begins()
 void clVXCommLL1::Disconnect()
 {
     if (CommLogEn)
-        CommLog.close();
+        static_cast<void>(CommLog.Close());
     CommLogEn = 0;
     if (PortSlot < 0)
         return;

@@ -86,7 +86,7 @@ void clVXCommLL1::WriteLogRec(int type, std::uint32_t count, const std::uint8_t*
         return;
     // The log serves diagnosis only: losing it must not cut an exchange with
     // the programmer short. It stays off for the rest of the connection.
-    CommLog.close();
+    static_cast<void>(CommLog.Close());
     CommLogEn = 0;
     LogFailed = true;
 }

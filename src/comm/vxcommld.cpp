@@ -37,12 +37,10 @@ int clVXCommLLD::IsMultiTaskEn() { return 1; }
 
 void clVXCommLLD::InitCommLog(const char* path)
 {
-    Log.close();
+    static_cast<void>(Log.Close());
     Log.clear();
-    Log.open(path, std::ios::binary | std::ios::app);
-    LogOn = Log.is_open() ? 1 : 0;
-    if (!LogOn)
-        Log.close();
+    // A log that does not open as a regular file (a FIFO, a device) stays off.
+    LogOn = Log.Open(path, pl::FileUse::Append) ? 1 : 0;
 }
 
 void clVXCommLLD::GetDefaultPort(VX_COMM_PORT&) {}

@@ -5,8 +5,8 @@
 // traffic; it never changes the buffer.
 
 #include <cstdint>
-#include <fstream>
 
+#include "platform/file_stream.h"
 #include "vxcommll.h"
 
 class VX_EXPORT clVXCommLLD : public clVXCommLL {
@@ -55,5 +55,5 @@ private:
     void SimulateCmdRange(const clVXHugeBufIntr& buf, int op);
 
     int LogOn = 0;
-    std::ofstream Log;
+    pl::OutFile Log;
 };

@@ -1,6 +1,7 @@
 #include "hexio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -109,6 +110,10 @@ int clHexIO::Open(const char* name, int format, int mode)
     // Measured before the first records are read, so that they are read (and
     // a bad one reported) once.
     RecordCounter = 0;
+    BadRecords = 0;
+    NotHex = false;
+    OpenError = 0;
+    WriteError = 0;
     StartPos = 0;
     FileSize = 0;
     if (mode == hexRead && name != nullptr) {
@@ -119,6 +124,7 @@ int clHexIO::Open(const char* name, int format, int mode)
     }
     if (!Stream->Open(name, static_cast<HEX_FORMAT>(format), static_cast<HEX_MODE>(mode))) {
         // Nothing was opened, so nothing can fail to be completed.
+        OpenError = Stream->IsOpen() ? 0 : errno;
         static_cast<void>(Close());
         return 0;
     }
@@ -130,6 +136,7 @@ int clHexIO::Close()
     if (!Stream)
         return 1;
     const int result = Stream->Close();
+    WriteError = Stream->GetWriteError();
     Stream.reset();
     return result;
 }
@@ -157,8 +164,24 @@ int clHexIO::Ask(int code, ERR_TYPE type, unsigned char opt)
     return ErrMngr << report;
 }
 
+bool clHexIO::EndsAsNoHexFile(int code)
+{
+    if (code < hexErrStart || code > hexErrRecord)
+        return false;
+    // Without a sound record before its second bad one, a file is no hex
+    // file at all (a binary file holds a ':' or an 'S' every few hundred
+    // bytes): it ends here instead of costing a report for each.
+    if (++BadRecords < 2 || Stream->GetGoodRecords() != 0)
+        return false;
+    NotHex = true;
+    Stream->SetFail();
+    return true;
+}
+
 HEX_STATUS clHexIO::ReportReadError(int code)
 {
+    if (EndsAsNoHexFile(code))
+        return hexAbort;
     switch (code) {
     case hexErrStart:
     case hexErrType:
@@ -344,6 +367,7 @@ int clHexLoader::Load(clHugeBuffer<unsigned char>& buffer, clAdrs first, clAdrs 
         next.SetAdrs(adrPage, first.GetHiWord(), next.GetOffset());
     }
     clHexBlk block(kLoaderBlock);
+    Stored = 0;
     int r = 1;
     do {
         r = ReadContiguousBlock(block, kLoaderBlock);
@@ -357,6 +381,7 @@ int clHexLoader::Load(clHugeBuffer<unsigned char>& buffer, clAdrs first, clAdrs 
         const std::uint64_t high = end > last.GetLinear() ? end - last.GetLinear() : 0;
         buffer.SetCode(clAdrs(static_cast<std::uint32_t>(start + low)), clAdrs(static_cast<std::uint32_t>(end - high)),
                        block.Data() + low);
+        Stored += end - high - (start + low) + 1;
     } while (!stream.IsEof());
     return r;
 }

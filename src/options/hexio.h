@@ -61,6 +61,16 @@ public:
     HEX_MODE GetMode() const;
     clAdrs GetAddress() const;
     void SetRecordWidth(std::uint16_t width) { RecordWidth = width == 0 ? 16 : width; }
+    // The reading ended because the file is no hex file of its format: its
+    // second bad record came before any sound one. That record is not
+    // reported; the caller says what happened.
+    bool IsNotHex() const { return NotHex; }
+    // When the last Open answered 0 because the file itself did not open:
+    // the system's reason; else 0 (its first records ended the reading).
+    int GetOpenError() const { return OpenError; }
+    // Writing: the system error with which the file failed, also after
+    // Close; 0 when it did not fail.
+    int GetWriteError() const { return Stream ? Stream->GetWriteError() : WriteError; }
 
     // One byte: 0 when the transfer answered hexAbort, else 1.
     [[nodiscard]] int ReadByte(unsigned char& b);
@@ -82,9 +92,17 @@ protected:
     int Ask(int code, ERR_TYPE type, unsigned char opt);
 
 private:
+    // Whether the record error code ends the reading of a file that is no
+    // hex file.
+    bool EndsAsNoHexFile(int code);
+
     std::uint64_t FileSize = 0;
     std::uint64_t StartPos = 0;
     std::uint32_t RecordCounter = 0;
+    std::uint32_t BadRecords = 0;
+    bool NotHex = false;
+    int OpenError = 0;
+    int WriteError = 0;
     std::uint16_t RecordWidth = 16;
     std::uint32_t Owner;
     std::uint16_t QueueSize;
@@ -103,6 +121,8 @@ public:
     // Reads the whole open file into the buffer, inside [first, last]: 1
     // normally, 0 when aborted.
     [[nodiscard]] virtual int Load(clHugeBuffer<unsigned char>& buffer, clAdrs first, clAdrs last);
+    // The bytes the last Load stored in the buffer.
+    std::uint64_t GetStoredCount() const { return Stored; }
     // Writes [first, last], clamped to the buffer, to the open file: 1, or 0
     // when aborted, refused or failed.
     [[nodiscard]] virtual int Save(clHugeBuffer<unsigned char>& buffer, clAdrs first, clAdrs last);
@@ -110,4 +130,5 @@ public:
 private:
     clProgressInterface* Gauge;
     int LastPercent = 0;
+    std::uint64_t Stored = 0;
 };

@@ -1,6 +1,7 @@
 #include "hexstrm.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "vxassert.h"
@@ -36,6 +37,7 @@ void clHexStream::ResetState()
     EofFlag = 0;
     FailFlag = 0;
     Checksum = 0;
+    GoodRecords = 0;
     Queue.Flush();
 }
 
@@ -45,8 +47,10 @@ int clHexStream::Open(const char* name, HEX_FORMAT format, HEX_MODE mode)
     // who opened it, who should have closed it.
     if (OpenFlag)
         static_cast<void>(Close());
-    if (name == nullptr || !IsOwnFormat(format) || (mode != hexRead && mode != hexWrite))
+    if (name == nullptr || !IsOwnFormat(format) || (mode != hexRead && mode != hexWrite)) {
+        errno = EINVAL;
         return 0;
+    }
     if (mode == hexRead) {
         if (!Reader.Open(name))
             return 0;
@@ -204,10 +208,12 @@ HEX_STATUS clHexStream::Pump()
             return hexContinue;
         Manager->StepProgress();
         try {
-            if (reading)
+            if (reading) {
                 ReadRecord();
-            else
+                ++GoodRecords;
+            } else {
                 WriteRecord();
+            }
         } catch (clHexRecordErr& e) {
             const HEX_STATUS answer = reading ? Manager->ReportReadError(e.Code) : Manager->ReportWriteError(e.Code);
             if (answer != hexContinue)

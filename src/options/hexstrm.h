@@ -118,6 +118,13 @@ public:
     HEX_STATUS TransferRun(unsigned char* bytes, std::uint32_t max, std::uint32_t& moved);
 
     HEX_FORMAT GetFormat() const { return Format; }
+    // A file is open (also when its first records ended the reading).
+    bool IsOpen() const { return OpenFlag != 0; }
+    // Records read whole and sound since the file was opened or rewound.
+    std::uint32_t GetGoodRecords() const { return GoodRecords; }
+    // Writing: the system error with which the file failed; 0 when it did
+    // not fail.
+    int GetWriteError() const { return Mode == hexWrite ? Out.Error() : 0; }
     // The read position in the file, in bytes from its beginning; 0 when
     // unknown.
     std::uint64_t GetFilePos();
@@ -262,6 +269,7 @@ private:
     int EofFlag = 0;
     int FailFlag = 0;
     int OpenFlag = 0;
+    std::uint32_t GoodRecords = 0;
     clHexReader Reader;
     pl::ReplaceFile Out;
     // Written records not yet handed to the file; a record is begun only

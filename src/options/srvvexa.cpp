@@ -1,10 +1,11 @@
 #include "srvvexa.h"
 
-#include <fstream>
+#include <cerrno>
 
 #include "bscopt.h"
 #include "clexpt.h"
 #include "clutil.h"
+#include "platform/file_stream.h"
 #include "platform/replace_file.h"
 #include "srvdata.h"
 
@@ -15,14 +16,15 @@ void TBscOptServer::Progress(int, const char*) {}
 int TBscOptServer::Save(const char* file)
 {
     pl::ReplaceFile out;
-    if (file == nullptr || *file == '\0' || !out.Open(file))
+    if (!out.Open(file ? file : ""))
         return 0;
     try {
         GetIdent().Write(out.Stream());
         Save(out.Stream());
     } catch (clExcptType<clXIO>&) {
-        out.Discard();
-        return 0;
+        // A failed stream is never committed: the commit drops the file and
+        // says why.
+        out.Stream().setstate(std::ios::badbit);
     }
     return out.Commit() ? 1 : 0;
 }
@@ -41,10 +43,16 @@ void TBscOptServer::Save(std::ostream& stream)
 
 int TBscOptServer::Load(const char* file)
 {
-    std::ifstream in(file ? file : "", std::ios::binary);
+    // Only a regular file, opened without waiting: a FIFO answers as a file
+    // that does not open.
+    pl::InFile in;
+    const bool opened = in.Open(file);
+    const int error = errno;
     SetDefault();
-    if (!in.good())
+    if (!opened) {
+        errno = error;
         return 0;
+    }
     try {
         Load(in);
     } catch (clExcptType<clXIO>&) {

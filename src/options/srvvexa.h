@@ -30,12 +30,13 @@ public:
     }
 
     // Writes every switched-on option into the file. The file is replaced
-    // only once every byte is on disk: 1, or 0 when it could not be created
-    // or a write failed (the old file is then as it was).
+    // only once every byte is on disk: 1, or 0 with errno set when it could
+    // not be created or a write failed (the old file is then as it was).
     [[nodiscard]] int Save(const char* file);
     // Sets every option to its default, then reads the file's records into
     // the options with matching ids: 1, or 0 (every option at its default)
-    // when the file cannot be opened or ends inside its header or a record.
+    // when the file cannot be opened (errno set; only a regular file opens,
+    // without waiting) or ends inside its header or a record.
     // clXDataFormat when the header does not begin with "KTR-",
     // clXUnSuppFormat when it names another server; these and any other
     // failure (clXAlloc when a buffer cannot get its memory) pass on with

@@ -1,10 +1,11 @@
 #include "platform/file_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/regular_file.h"
 
 namespace pl {
 
@@ -13,22 +14,12 @@ FileReader::~FileReader() { Close(); }
 bool FileReader::Open(const char* name)
 {
     Close();
-    if (name == nullptr) {
-        errno = ENOENT;
-        return false;
-    }
-    // Without O_NONBLOCK a FIFO would wait here for a writer; a terminal
-    // must not become the program's controlling one.
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = OpenRegularFile(name, FileUse::Read);
     if (fd < 0)
         return false;
     struct stat st {};
-    int error = 0;
-    if (::fstat(fd, &st) != 0)
-        error = errno;
-    else if (!S_ISREG(st.st_mode))
-        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    if (error != 0) {
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
         errno = error;
         return false;

@@ -1,10 +1,8 @@
 #pragma once
 
-// A data file opened for reading. Only regular files are taken: the open
-// never waits (a FIFO without a writer would hold it for good) and endless
-// devices are refused, since a load reads its file to the end. Every failed
-// call leaves errno as the failing step set it, so that the caller can say
-// why.
+// A data file opened for reading, as OpenRegularFile opens it: only a
+// regular file, without waiting. Every failed call leaves errno as the
+// failing step set it, so that the caller can say why.
 
 #include <cstddef>
 #include <cstdint>

@@ -79,6 +79,9 @@ public:
     [[nodiscard]] virtual QString GetRefFile() const;
     // The option block of the page's options.
     [[nodiscard]] virtual int GetSpaceNo() const = 0;
+    // The option block under which the page files its data file; the
+    // page's own block unless the page says otherwise.
+    [[nodiscard]] virtual int GetRefBlock() const { return GetSpaceNo(); }
     // The buffer's name, at most max - 1 characters; empty without a buffer.
     [[nodiscard]] virtual QString GetName(int max) const;
     [[nodiscard]] virtual bool IsBufAvail() const;
@@ -102,7 +105,9 @@ public:
     [[nodiscard]] virtual FileDlgData SetupLoadDlg() const;
     virtual void SetLoadFilterIdx(int idx) { m_iLoadFilterIdx = idx; }
     // A hex file of the type (2 to 9) into the command range; the space's
-    // reference file from then on, also when records of it were refused.
+    // reference file from then on when any of its bytes reached the buffer,
+    // also when records of it were refused. A file that is no hex file of
+    // the type ends at its second bad record and is told as such.
     [[nodiscard]] bool LoadHex(const QString& file, int type);
     // The command range as a hex file of the type.
     [[nodiscard]] bool SaveHex(const QString& file, int type);

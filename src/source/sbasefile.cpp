@@ -5,12 +5,16 @@
 // once it is on disk.
 
 #include <array>
+#include <cerrno>
+#include <string>
 
 #include <QDir>
 #include <QFileInfo>
 
 #include "clexpt.h"
 #include "hexio.h"
+#include "optctlqt.h"
+#include "platform/regular_file.h"
 #include "prjdlg.h"
 #include "sbasedlg.h"
 #include "vexabuff.h"
@@ -44,10 +48,22 @@ void SetOptValue(clService& hub, std::uint32_t id, const V& value)
     hub.SetData(clID<clVXOptIDType>(id), opt);
 }
 
-void Report(clService& hub, std::uint16_t strId, const QString& file)
+void Report(clService& hub, std::uint16_t strId, const QString& file, const std::string& reason = {})
 {
-    clVexaFileErr report(hub.GetPrcssId(), strId, file.toStdString());
+    clVexaFileErr report(hub.GetPrcssId(), strId, file.toStdString(), reason);
     (void)(ErrMngr << report);
+}
+
+// The report with the system's reason for the error.
+void ReportFailure(clService& hub, std::uint16_t strId, const QString& file, int error)
+{
+    Report(hub, strId, file, pl::FileFaultText(OptPathFromQt(file), error));
+}
+
+// Why a file given as a hex file of the type was not read: it is none.
+std::string NotHexReason(int type)
+{
+    return type >= ftMotorolaAny && type <= ftMotorolaS3 ? "not a Motorola S-record file" : "not an Intel Hex file";
 }
 
 // The gauge is away from the hub while a file loads: the communication
@@ -123,15 +139,14 @@ void clSpcBaseDlg::SaveAs()
         return;
     }
     if (type == ftBinary) {
-        if (m_pBuf->SaveBin(file.toLocal8Bit().constData(), m_pBuf->GetCmdStartAdrs(), m_pBuf->GetCmdStopAdrs()) !=
-            1) {
-            Report(*m_pService, strFileNotWritten, file);
+        if (m_pBuf->SaveBin(OptPathFromQt(file).c_str(), m_pBuf->GetCmdStartAdrs(), m_pBuf->GetCmdStopAdrs()) != 1) {
+            ReportFailure(*m_pService, strFileNotWritten, file, errno);
             return;
         }
     } else if (!SaveHex(file, type)) {
         return;
     }
-    m_pService->SetRefFile(GetSpaceNo(), file, static_cast<std::uint8_t>(type));
+    m_pService->SetRefFile(GetRefBlock(), file, static_cast<std::uint8_t>(type));
     m_pService->PostRefFileChanged();
     m_iSaveFilterIdx = dlg.GetFilterIndex();
 }
@@ -141,8 +156,8 @@ bool clSpcBaseDlg::SaveHex(const QString& file, int type)
     VX_ASSERT(m_pBuf != nullptr);
     const clAdrs first = m_pBuf->GetCmdStartAdrs();
     clHexLoader loader(m_pService->GetGauge(), m_pService->GetPrcssId());
-    if (loader.Open(file.toLocal8Bit().constData(), HexFormatFor(type, hexWrite, first), hexWrite) != 1) {
-        Report(*m_pService, strFileNotWritten, file);
+    if (loader.Open(OptPathFromQt(file).c_str(), HexFormatFor(type, hexWrite, first), hexWrite) != 1) {
+        ReportFailure(*m_pService, strFileNotWritten, file, loader.GetOpenError());
         return false;
     }
     // The writer tells its own failures (a range too wide, a disk error)
@@ -153,13 +168,12 @@ bool clSpcBaseDlg::SaveHex(const QString& file, int type)
     } catch (const clBscExpt&) {
         saved = 0;
     }
-    if (saved != 1)
-        return false;
-    if (loader.Close() != 1) {
-        Report(*m_pService, strFileNotWritten, file);
-        return false;
-    }
-    return true;
+    if (saved == 1 && loader.Close() == 1)
+        return true;
+    // A disk error is told once more with the file and the system's reason.
+    if (const int error = loader.GetWriteError(); error != 0)
+        ReportFailure(*m_pService, strFileNotWritten, file, error);
+    return false;
 }
 
 bool clSpcBaseDlg::LoadHex(const QString& file, int type)
@@ -167,22 +181,36 @@ bool clSpcBaseDlg::LoadHex(const QString& file, int type)
     VX_ASSERT(m_pBuf != nullptr);
     const QString path = ResolveRefName(file, QDir::currentPath());
     const clAdrs first = m_pBuf->GetCmdStartAdrs();
+    bool notHex = false;
+    std::uint64_t stored = 0;
     {
         GaugeAside gauge(*m_pService);
         clHexLoader loader(gauge.Get(), m_pService->GetPrcssId());
-        if (loader.Open(path.toLocal8Bit().constData(), HexFormatFor(type, hexRead, first), hexRead) != 1) {
-            Report(*m_pService, strFileNotRead, path);
-            return false;
+        if (loader.Open(OptPathFromQt(path).c_str(), HexFormatFor(type, hexRead, first), hexRead) != 1) {
+            // A file that opened ended in its first records, where the user
+            // chose to stop, or as no hex file (told below).
+            if (const int error = loader.GetOpenError(); error != 0)
+                ReportFailure(*m_pService, strFileNotRead, path, error);
+            notHex = loader.IsNotHex();
+        } else {
+            // Bad records are told by the reader, which also asks whether to
+            // go on; what was read before a stop stays in the buffer.
+            try {
+                (void)loader.Load(*m_pBuf, first, m_pBuf->GetCmdStopAdrs());
+            } catch (const clBscExpt&) {
+            }
+            stored = loader.GetStoredCount();
+            notHex = loader.IsNotHex();
+            (void)loader.Close();
         }
-        // Bad records are told by the reader, which also asks whether to go
-        // on; what was read before a stop stays in the buffer.
-        try {
-            (void)loader.Load(*m_pBuf, first, m_pBuf->GetCmdStopAdrs());
-        } catch (const clBscExpt&) {
-        }
-        (void)loader.Close();
     }
-    m_pService->SetRefFile(GetSpaceNo(), path, static_cast<std::uint8_t>(type));
+    if (notHex)
+        Report(*m_pService, strFileNotRead, path, NotHexReason(type));
+    // A file of which nothing reached the buffer is not the space's file: a
+    // reference to it would stand for bytes the buffer does not hold.
+    if (notHex || stored == 0)
+        return false;
+    m_pService->SetRefFile(GetRefBlock(), path, static_cast<std::uint8_t>(type));
     m_pService->SetModified();
     return true;
 }
@@ -200,11 +228,11 @@ bool clSpcBaseDlg::LoadBin(const QString& file)
         Report(*m_pService, strFileTooShort, path);
         return false;
     }
-    if (m_pBuf->LoadBin(path.toLocal8Bit().constData(), first, m_pBuf->GetCmdStopAdrs()) != 1) {
-        Report(*m_pService, strFileNotRead, path);
+    if (m_pBuf->LoadBin(OptPathFromQt(path).c_str(), first, m_pBuf->GetCmdStopAdrs()) != 1) {
+        ReportFailure(*m_pService, strFileNotRead, path, errno);
         return false;
     }
-    m_pService->SetRefFile(GetSpaceNo(), path, ftBinary);
+    m_pService->SetRefFile(GetRefBlock(), path, ftBinary);
     m_pService->SetModified();
     return true;
 }
@@ -217,6 +245,7 @@ bool clSpcBaseDlg::SaveProject(const QString& path, int saveOption, const QStrin
 bool SaveProjectFile(clService& hub, const QString& path, int saveOption, const QString& description)
 {
     bool saved = false;
+    int error = 0;
     {
         SwitchesBackOn restore(hub);
         for (std::uint32_t k = kFirstSpace; k <= kLastSpace; ++k) {
@@ -259,15 +288,16 @@ bool SaveProjectFile(clService& hub, const QString& path, int saveOption, const 
         std::array<std::string, kLastSpace + 1> names;
         for (std::uint32_t k = kFirstSpace; k <= kLastSpace; ++k) {
             names[k] = OptValue<clRefLoad>(hub, SpaceOptId(k, spcRefLoad));
-            const QString stored = StoredRefName(QString::fromStdString(names[k]), path);
-            SetOptValue<clRefLoad>(hub, SpaceOptId(k, spcRefLoad), stored.toStdString());
+            const QString stored = StoredRefName(OptPathToQt(names[k]), path);
+            SetOptValue<clRefLoad>(hub, SpaceOptId(k, spcRefLoad), OptPathFromQt(stored));
         }
-        saved = hub.Save(path.toLocal8Bit().constData()) == 1;
+        saved = hub.Save(OptPathFromQt(path).c_str()) == 1;
+        error = errno;
         for (std::uint32_t k = kFirstSpace; k <= kLastSpace; ++k)
             SetOptValue<clRefLoad>(hub, SpaceOptId(k, spcRefLoad), names[k]);
     }
     if (!saved) {
-        Report(hub, strPrjNotSaved, path);
+        ReportFailure(hub, strPrjNotSaved, path, error);
         return false;
     }
     hub.EvProjectChanged(description.left(kPrjDescrMax), path);

@@ -69,7 +69,7 @@ void clSpcBaseDlg::Read()
     VX_ASSERT(m_pBuf != nullptr);
     m_pService->GetComm().ReadSeq(*m_pBuf);
     // Only once the device's bytes are in.
-    m_pService->SetRefFile(GetSpaceNo(), QString(), kRefNoFile);
+    m_pService->SetRefFile(GetRefBlock(), QString(), kRefNoFile);
     m_bModified = true;
     m_pService->PostRefFileChanged();
 }
@@ -116,7 +116,7 @@ void clSpcBaseDlg::ClearModified()
 
 bool clSpcBaseDlg::IsViewModified() const { return m_pDmpOpt && m_pDmpOpt->ViewChanged; }
 
-QString clSpcBaseDlg::GetRefFile() const { return m_pService->GetRefName(GetSpaceNo()); }
+QString clSpcBaseDlg::GetRefFile() const { return m_pService->GetRefName(GetRefBlock()); }
 
 QString clSpcBaseDlg::GetName(int max) const
 {

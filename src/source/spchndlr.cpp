@@ -3,7 +3,8 @@
 #include "dbrecord.h"
 #include "dumpopt.h"
 #include "spcadrsdlg.h"
-#include "spcplaindlg.h"
+#include "spccfgdlg.h"
+#include "spcscrtydlg.h"
 
 SPC_PAGE ChoosePage(int spaceNo, std::uint16_t recSpace, std::uint16_t pageKind)
 {
@@ -56,8 +57,10 @@ void clSpcHandler::Create(QWidget* parent, const clDBBuf& rec, clService* servic
     if (page != SPC_PAGE::None) {
         if (FindAdrsPageKind(page))
             Dlg = std::make_unique<clSpcAdrsDlg>(service, Buf, DmpOpt.get(), parent, page);
+        else if (page == SPC_PAGE::Scrty)
+            Dlg = std::make_unique<clSpcScrtyDlg>(service, Buf, DmpOpt.get(), parent);
         else
-            Dlg = std::make_unique<clSpcPlainDlg>(service, Buf, DmpOpt.get(), parent, page);
+            Dlg = std::make_unique<clSpcCnfgDlg>(service, Buf, DmpOpt.get(), parent, page);
         Dlg->hide();
     }
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +33,7 @@
 #include "settingsdir.h"
 #include "spctext.h"
 #include "testsupport/arglist.h"
+#include "testsupport/faultsim.h"
 #include "testsupport/scratchdir.h"
 #include "testsupport/scriptntfy.h"
 #include "dumpopt.h"
@@ -94,7 +98,9 @@ protected:
         Buf->GetCode(Buf->GetCmdStartAdrs(), Buf->GetCmdStopAdrs(), bytes.data());
         return bytes;
     }
-    void CloseFailsToSave(const QString& file);
+    // A close whose project save fails with the reason (on a full disk when
+    // fullDisk is set).
+    void CloseFailsToSave(const QString& file, const std::string& reason, bool fullDisk = false);
     void SetRange(const Bytes& bytes) { Buf->SetCodeFComm(Buf->GetCmdStartAdrs(), Buf->GetCmdStopAdrs(), bytes.data()); }
     Bytes Pattern() const
     {
@@ -201,16 +207,19 @@ TEST_F(ProgramFiles, EachFileTypeSavesAndLoadsTheRange)
 
 namespace {
 
-// A file that is not read or written is told, and never becomes the
-// space's reference file.
+// A file that is not read or written is told with the system's reason, and
+// never becomes the space's reference file.
 TEST_F(ProgramFiles, AFileThatFailsIsToldAndNeverBecomesTheReference)
 {
     Start();
     ASSERT_TRUE(Page->LoadBin(Path("none.bin")) == false);
     EXPECT_EQ(ShownNumbers(), std::vector<int>{12});
     ASSERT_TRUE(Script->Shown()[0].Text.has_value());
-    EXPECT_EQ(*Script->Shown()[0].Text, "File " + Path("none.bin").toStdString() + " could not be read.");
+    EXPECT_EQ(*Script->Shown()[0].Text,
+              "File " + Path("none.bin").toStdString() + " could not be read: No such file or directory.");
     EXPECT_FALSE(Page->LoadHex(Path("none.hex"), ftIntelAny));
+    EXPECT_EQ(*Script->Shown().back().Text,
+              "File " + Path("none.hex").toStdString() + " could not be read: No such file or directory.");
     EXPECT_TRUE(Page->GetRefFile().isEmpty());
 
     // A range that starts past the end of a binary file has nothing to load.
@@ -223,20 +232,120 @@ TEST_F(ProgramFiles, AFileThatFailsIsToldAndNeverBecomesTheReference)
     EXPECT_EQ(ShownNumbers(), std::vector<int>{14});
     EXPECT_TRUE(Page->GetRefFile().isEmpty());
 
-    // A full disk: the binary and the hex writer both fail at the end.
-    std::filesystem::create_symlink("/dev/full", Files.Get() / "full.bin");
-    std::filesystem::create_symlink("/dev/full", Files.Get() / "full.hex");
+    // A full disk: the binary and the hex writer both fail when the file is
+    // completed, and the old files stay as they were.
+    const Bytes old{'o', 'l', 'd'};
+    for (const char* name : {"full.bin", "full.hex"})
+        std::ofstream(Files.Get() / name, std::ios::binary) << "old";
     Script->ClearShown();
-    SaveAsWith(ftBinary, Path("full.bin"));
-    // The hex writer meets the disk error when it closes the file: it asks
-    // with Retry and Abort, then the file is told as not written.
-    Script->Answer(resOk);
-    Script->Answer(resAbort);
-    SaveAsWith(ftIntelHex, Path("full.hex"));
-    EXPECT_EQ(ShownNumbers(), (std::vector<int>{13, 107, 13}));
+    {
+        const FileSizeLimit full(64);
+        SaveAsWith(ftBinary, Path("full.bin"));
+        // The hex writer meets the disk error when it closes the file: it
+        // asks with Retry and Abort, then the file is told as not written.
+        Script->Answer(resOk);
+        Script->Answer(resAbort);
+        SaveAsWith(ftIntelHex, Path("full.hex"));
+    }
+    ASSERT_EQ(ShownNumbers(), (std::vector<int>{13, 107, 13}));
+    EXPECT_EQ(*Script->Shown()[0].Text,
+              "File " + Path("full.bin").toStdString() + " could not be written: File too large.");
     EXPECT_EQ(Script->Shown()[1].ErrOpt, optRetry | optAbort);
     EXPECT_EQ(*Script->Shown()[1].Text, "ERROR: Disk Input/Output error.");
+    EXPECT_EQ(*Script->Shown()[2].Text,
+              "File " + Path("full.hex").toStdString() + " could not be written: File too large.");
+    EXPECT_EQ(ReadFile(Files.Get() / "full.bin"), old);
+    EXPECT_EQ(ReadFile(Files.Get() / "full.hex"), old);
     EXPECT_TRUE(Page->GetRefFile().isEmpty());
+}
+
+// A FIFO or a device is no data file: loads and saves are refused at once
+// with a report that says so, and nothing waits for the other end.
+TEST_F(ProgramFiles, AFifoOrADeviceIsRefusedAtOnce)
+{
+    const QString fifo = Path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.toStdString().c_str(), 0600), 0);
+    // The last project: a plain open would wait for a writer before the
+    // window ever appears.
+    RegSetString("Settings", "lastPrj", fifo);
+    Start();
+    EXPECT_TRUE(Frame->isVisible());
+    EXPECT_TRUE(Script->Shown().empty());
+    const std::string why = ": not a regular file.";
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+        int report;
+        QString file;
+    } cases[] = {
+        {"binary load", [&] { return Page->LoadBin(fifo); }, 12, fifo},
+        {"hex load", [&] { return Page->LoadHex(fifo, ftIntelAny); }, 12, fifo},
+        {"hex load of a device", [&] { return Page->LoadHex("/dev/zero", ftMotorolaAny); }, 12, "/dev/zero"},
+        {"hex save", [&] { return Page->SaveHex(fifo, ftIntelHex); }, 13, fifo},
+        {"hex save onto a device", [&] { return Page->SaveHex("/dev/null", ftMotorolaS3); }, 13, "/dev/null"},
+        {"project save", [&] { return Page->SaveProject(fifo, ctlFdSaveImage, "d"); }, 15, fifo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script->ClearShown();
+        EXPECT_FALSE(c.run());
+        ASSERT_EQ(ShownNumbers(), std::vector<int>{c.report});
+        const std::string text = *Script->Shown()[0].Text;
+        EXPECT_NE(text.find(c.file.toStdString()), std::string::npos) << text;
+        EXPECT_EQ(text.substr(text.size() - why.size()), why) << text;
+    }
+    // The save button's binary save as well.
+    const QString binFifo = Path("pipe.bin");
+    ASSERT_EQ(::mkfifo(binFifo.toStdString().c_str(), 0600), 0);
+    Script->ClearShown();
+    SaveAsWith(ftBinary, binFifo);
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{13});
+    EXPECT_TRUE(Page->GetRefFile().isEmpty());
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo.toStdString()));
+    EXPECT_TRUE(std::filesystem::is_fifo(binFifo.toStdString()));
+}
+
+// A binary file given as a hex file: at most two reports, the second our
+// own, and the buffer and the page's file stay as they were. A load that
+// stores nothing does not make the file the page's either.
+TEST_F(ProgramFiles, AFileThatIsNoHexFileCostsAtMostTwoReports)
+{
+    Start();
+    SetRange(Pattern());
+    SaveAsWith(ftBinary, Path("image.bin"));
+    ASSERT_EQ(Page->GetRefFile(), Path("image.bin"));
+    Bytes noise(0x10000);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    {
+        std::ofstream out(Files.Get() / "noise.bin", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(noise.data()), static_cast<std::streamsize>(noise.size()));
+    }
+    for (int type : {ftIntelAny, ftMotorolaAny}) {
+        SCOPED_TRACE(type);
+        Script->ClearShown();
+        EXPECT_FALSE(Page->LoadHex(Path("noise.bin"), type));
+        ASSERT_EQ(ShownNumbers(), (std::vector<int>{101, 12}));
+        EXPECT_EQ(*Script->Shown()[1].Text,
+                  "File " + Path("noise.bin").toStdString() + " could not be read: " +
+                      (type == ftIntelAny ? "not an Intel Hex file." : "not a Motorola S-record file."));
+        EXPECT_EQ(Range(), Pattern());
+        EXPECT_EQ(Page->GetRefFile(), Path("image.bin"));
+    }
+    // Abort at the first report ends it there.
+    Script->ClearShown();
+    Script->Answer(resAbort);
+    EXPECT_FALSE(Page->LoadHex(Path("noise.bin"), ftIntelAny));
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{101});
+    // Sound records, all outside the range: nothing stored, nothing changes.
+    std::ofstream(Files.Get() / "far.hex", std::ios::binary) << ":02FFF000AABBAA\r\n:00000001FF";
+    const Bytes whole = Pattern();
+    Buf->clVXHugeBufIntr::SetCmdAddresses(Buf->GetStartAdrs(), Buf->GetStartAdrs() + 0xFF);
+    Script->ClearShown();
+    EXPECT_FALSE(Page->LoadHex(Path("far.hex"), ftIntelAny));
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{});
+    EXPECT_EQ(Range(), Bytes(whole.begin(), whole.begin() + 0x100));
+    EXPECT_EQ(Page->GetRefFile(), Path("image.bin"));
 }
 
 // A project saved, opened again and saved again is the same file, byte for
@@ -359,18 +468,23 @@ namespace {
 
 // A project that cannot be written keeps the program open, says why, and
 // stays changed: the next close asks again.
-void ProgramFiles::CloseFailsToSave(const QString& file)
+void ProgramFiles::CloseFailsToSave(const QString& file, const std::string& reason, bool fullDisk)
 {
     Start();
     Script->ClearShown();
     Dia->SetModified();
     Script->Answer(resYes);
     AnswerSaveDlg(SaveDlg::Ok, file);
-    EXPECT_FALSE(Frame->close());
-    QCoreApplication::processEvents();
+    {
+        std::optional<FileSizeLimit> full;
+        if (fullDisk)
+            full.emplace(20);
+        EXPECT_FALSE(Frame->close());
+        QCoreApplication::processEvents();
+    }
     EXPECT_TRUE(Frame->isVisible());
     ASSERT_EQ(ShownNumbers(), (std::vector<int>{6, 15}));
-    EXPECT_EQ(*Script->Shown()[1].Text, "The project could not be saved in " + file.toStdString() + ".");
+    EXPECT_EQ(*Script->Shown()[1].Text, "The project could not be saved in " + file.toStdString() + ": " + reason + ".");
     EXPECT_EQ(Ctl(ctlStatus)->text(), "Error");
     EXPECT_EQ(Ctl(ctlStatus)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(RegGetString("Settings", "lastPrj", "none"), "none");
@@ -382,8 +496,9 @@ void ProgramFiles::CloseFailsToSave(const QString& file)
 
 TEST_F(ProgramFiles, AProjectSaveOntoAFullDiskKeepsTheProgramOpen)
 {
-    std::filesystem::create_symlink("/dev/full", Files.Get() / "full.vxf");
-    CloseFailsToSave(Path("full.vxf"));
+    std::ofstream(Files.Get() / "full.vxf", std::ios::binary) << "old";
+    CloseFailsToSave(Path("full.vxf"), "File too large", true);
+    EXPECT_EQ(ReadFile(Files.Get() / "full.vxf"), (Bytes{'o', 'l', 'd'}));
 }
 
 TEST_F(ProgramFiles, AProjectSaveIntoAFolderTheUserCannotWriteKeepsTheProgramOpen)
@@ -392,7 +507,7 @@ TEST_F(ProgramFiles, AProjectSaveIntoAFolderTheUserCannotWriteKeepsTheProgramOpe
         std::filesystem::create_directories(Files.Get() / "locked");
         std::filesystem::permissions(Files.Get() / "locked",
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        CloseFailsToSave(Path("locked/p.vxf"));
+        CloseFailsToSave(Path("locked/p.vxf"), "Permission denied");
         std::filesystem::permissions(Files.Get() / "locked", std::filesystem::perms::owner_all);
         return;
     }
@@ -405,7 +520,7 @@ TEST_F(ProgramFiles, AProjectSaveIntoAFolderTheUserCannotWriteKeepsTheProgramOpe
         ::unlink(probe);
         GTEST_SKIP() << "no folder here refuses the superuser";
     }
-    CloseFailsToSave("/sys/p.vxf");
+    CloseFailsToSave("/sys/p.vxf", "Permission denied");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -476,7 +478,12 @@ TEST_F(CommLog, DefaultFileWinsOverANamedOne)
 
 TEST_F(CommLog, FileThatCannotBeCreatedLeavesTheLogOff)
 {
-    for (const std::string& path : {std::string(""), (dir / "missing" / "x.log").string(), dir.string()}) {
+    // Only a regular file takes the log, and opening it never waits: a FIFO
+    // without a reader would hold a plain open for good.
+    const auto fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string(""), (dir / "missing" / "x.log").string(), dir.string(), fifo.string(),
+                                    std::string("/dev/null")}) {
         Make({"/COMMLOG:" + path});
         EXPECT_EQ(LogOfNextConnection(), "") << path;
         EXPECT_EQ(comm->GetProtocol(), -1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 
 #include "clexpt.h"
 #include "support/ll1fixture.h"
+#include "testsupport/faultsim.h"
 #include "testsupport/scratchdir.h"
 #include "testsupport/scriptntfy.h"
 #include "vxbufint.h"
@@ -142,9 +145,11 @@ TEST_F(CommLog, AFailedWriteSwitchesTheLogOffAndTheExchangeGoesOn)
 {
     auto script = std::make_shared<NotifyScript>();
     GetCommErrMngr().OpenErrMngr(new ScriptedNotifier(script), GetDLLCommInstance());
-    ll->InitCommLog("/dev/full");
-    ASSERT_EQ(ll->CommLogEn, 1u);
-    EXPECT_NO_THROW(ll->CmdBegin());
+    {
+        // A full disk: the log may not grow at all.
+        const FileSizeLimit full(0);
+        EXPECT_NO_THROW(ll->CmdBegin());
+    }
     EXPECT_EQ(ll->CommLogEn, 0u);
     EXPECT_NO_THROW(ll->CmdGetAdapter());
     ll->ReportLogFailure();
@@ -153,6 +158,20 @@ TEST_F(CommLog, AFailedWriteSwitchesTheLogOffAndTheExchangeGoesOn)
     EXPECT_EQ(script->Shown()[0].ErrNo, ceLogStream);
     EXPECT_EQ(script->Shown()[0].ErrType, errNote);
     GetCommErrMngr().OpenErrMngr(GetNotifier(), GetDLLCommInstance());
+}
+
+// Only a regular file takes the log, and opening it never waits: a FIFO
+// without a reader would hold a plain open for good.
+TEST_F(CommLog, ALogThatIsNoRegularFileStaysOff)
+{
+    const std::string fifo = (dir.Get() / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& p : {fifo, std::string("/dev/null"), dir.Get().string()}) {
+        ll->InitCommLog(p.c_str());
+        EXPECT_EQ(ll->CommLogEn, 0u) << p;
+        EXPECT_NO_THROW(ll->CmdBegin()) << p;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -252,6 +254,14 @@ TEST_F(DemoProtocol, LogThatCannotBeOpenedStaysOff)
     VX_COMM_PORT port;
     EXPECT_NO_THROW(protocol.Connect(port));
     EXPECT_FALSE(std::filesystem::exists(missing));
+    // Nor does anything that is no regular file, and opening it never waits.
+    const auto fifo = dir.Get() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& p : {fifo.string(), std::string("/dev/full"), dir.Get().string()}) {
+        protocol.InitCommLog(p.c_str());
+        EXPECT_NO_THROW(protocol.Connect(port)) << p;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(DemoProtocol, ReversedCommandRangeIsABrokenContract)

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -369,20 +370,21 @@ TEST_F(BinaryFile, SaveLeavesAWriteProtectedFileAlone)
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
-TEST_F(BinaryFile, SaveWritesAPipeInPlace)
+TEST_F(BinaryFile, SaveRefusesAPipe)
 {
     const std::string path = File("pipe");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    // A reader is there first, so the save can open the pipe without waiting.
+    // A reader is there, so anything written would arrive.
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     clByteImage image("bin");
     Dimension(image, 8, 0);
-    EXPECT_EQ(image.SaveBin(path.c_str(), clAdrs(2u), clAdrs(5u)), 1);
+    errno = 0;
+    EXPECT_EQ(image.SaveBin(path.c_str(), clAdrs(2u), clAdrs(5u)), 0);
+    EXPECT_EQ(errno, EINVAL) << "no regular file";
     unsigned char got[8] = {};
-    EXPECT_EQ(::read(reader, got, sizeof got), 4);
+    EXPECT_EQ(::read(reader, got, sizeof got), 0);
     ::close(reader);
-    EXPECT_EQ(std::vector<unsigned char>(got, got + 4), Pattern(4, 2));
     EXPECT_TRUE(fs::is_fifo(path));
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }

@@ -267,6 +267,55 @@ INSTANTIATE_TEST_SUITE_P(
                    kIgnoreAbort, 1, {1, 2, 3, 4}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A file with no sound record before its second bad one is no hex file:
+// the reading ends there, at most two reports in all, and says so. A hex
+// file with a few damaged records still has each of them reported.
+TEST_F(HexLoaderTest, AFileThatIsNoHexFileEndsAtItsSecondBadRecord)
+{
+    ByteVector random = Random(0x10000, 11);
+    const std::string binary(random.begin(), random.end());
+    const std::string badSum = ":020102000304F5\r\n";
+    const struct {
+        const char* name;
+        int format;
+        std::string text;
+        ERR_RESULT first;  // the answer to the first report
+        std::vector<int> reports;
+        bool notHex;
+        int answer;
+    } cases[] = {
+        {"binary as Intel", hexIntelAuto, binary, resIgnore, {101}, true, 0},
+        {"binary as Motorola", hexMotorolaAuto, binary, resIgnore, {101}, true, 0},
+        {"binary, aborted", hexIntelAuto, binary, resAbort, {101}, false, 0},
+        {"two bad records first", hexIntelAuto, badSum + badSum + kGood + kEnd, resIgnore, {104}, true, 0},
+        {"damaged records after a sound one", hexIntelAuto, kGood + "X\r\n" + badSum + badSum + kGood + kEnd, resIgnore,
+         {101, 104, 104}, false, 1},
+        {"a sound one between", hexIntelAuto, badSum + kGood + badSum + kEnd, resIgnore, {104, 104}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script->ClearShown();
+        Script->Answer(c.first);
+        clHugeBuffer<unsigned char> buffer("buffer");
+        Prepare(buffer, 0, 0x10000);
+        const std::string path = Write("data.hex", c.text);
+        clHexLoader loader(nullptr, kOwner);
+        // The first records are read as the file opens: the end may come
+        // there already.
+        const int opened = loader.Open(path.c_str(), c.format, hexRead);
+        EXPECT_EQ(loader.GetOpenError(), 0) << "the file itself opened";
+        EXPECT_EQ(opened == 1 ? loader.Load(buffer, clAdrs(0u), clAdrs(0xFFFFu)) : 0, c.answer);
+        EXPECT_EQ(loader.IsNotHex(), c.notHex);
+        EXPECT_EQ(loader.GetStoredCount() > 0, c.answer == 1);
+        EXPECT_EQ(Bytes(buffer, 0x102, 0x103), c.answer == 1 ? (ByteVector{3, 4}) : (ByteVector{0xCC, 0xCC}));
+        EXPECT_EQ(loader.Close(), 1);
+        std::vector<int> shown;
+        for (const ShownReport& r : Seen)
+            shown.push_back(r.ErrNo);
+        EXPECT_EQ(shown, c.reports);
+    }
+}
+
 TEST_F(HexLoaderTest, ReportTextNamesTheFileWithoutItsFolder)
 {
     clHugeBuffer<unsigned char> buffer("buffer");
@@ -493,17 +542,21 @@ TEST_F(HexLoaderTest, SaveReplacesTheFileALinkNames)
     EXPECT_EQ(Read(real), ":01000000AB54\r\n" + kEnd);
 }
 
-TEST_F(HexLoaderTest, WriteToAFullDeviceIsReported)
+// A device or a FIFO is no file to save into: it does not open, nothing is
+// written and nothing asked.
+TEST_F(HexLoaderTest, SaveOntoADeviceOrAFifoDoesNotOpen)
 {
-    if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "no writable /dev/full here";
     clHugeBuffer<unsigned char> buffer("buffer");
-    Fill(buffer, 0, Random(0x8000, 6));
-    Script->Answer(resAbort);
-    EXPECT_EQ(Save("/dev/full", hexS3, buffer, 0, 0x7FFF), std::make_pair(0, 0));
-    ASSERT_EQ(Seen.size(), 1u);
-    EXPECT_EQ(Seen[0].ErrNo, 107);
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    Fill(buffer, 0, Random(0x100, 6));
+    const std::string fifo = PathOf("pipe.hex");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/full"), fifo}) {
+        errno = 0;
+        EXPECT_EQ(Save(path, hexS3, buffer, 0, 0xFF), std::make_pair(-1, -1)) << path;
+        EXPECT_EQ(errno, EINVAL) << path;
+    }
+    EXPECT_TRUE(Seen.empty());
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(HexLoaderTest, ProgressShowsStepsOfAtLeastSevenAndEndsFull)

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +18,7 @@
 #include "clexpt.h"
 #include "opttest.h"
 #include "srvvexa.h"
+#include "testsupport/faultsim.h"
 #include "testsupport/scratchdir.h"
 #include "vexaopts.h"
 
@@ -161,11 +168,17 @@ TEST_F(ProjectFile, HeaderChecks)
         }
         ExpectDefaults();
     }
-    TestServer server;
-    Build(server);
-    desc->GetValue() = "changed";
-    EXPECT_EQ(server.Load(Path("missing.vxf").c_str()), 0);
-    ExpectDefaults();
+    // Nothing but a regular file opens, and the open never waits: a FIFO
+    // without a writer would hold a plain open for good.
+    const std::string fifo = Path("pipe.vxf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {Path("missing.vxf"), fifo, std::string("/dev/zero"), Path("")}) {
+        TestServer server;
+        Build(server);
+        desc->GetValue() = "changed";
+        EXPECT_EQ(server.Load(path.c_str()), 0) << path;
+        ExpectDefaults();
+    }
 }
 
 TEST_F(ProjectFile, ServerNames)
@@ -372,6 +385,26 @@ TEST_F(ProjectFile, AFailedSaveLeavesTheOldFile)
     EXPECT_EQ(server.Save(path.c_str()), 0);
     EXPECT_EQ(Get(path), kExample);
     EXPECT_EQ(FilesInScratch(), 1u) << "no temporary file is left";
+    // A full disk: the save says why, the old file stays.
+    {
+        TestServer whole;
+        Build(whole);
+        const FileSizeLimit full(20);
+        EXPECT_EQ(whole.Save(path.c_str()), 0);
+        EXPECT_EQ(errno, EFBIG);
+    }
+    EXPECT_EQ(Get(path), kExample);
+    // A FIFO is refused before anything is written.
+    const std::string fifo = Path("pipe.vxf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(server.Save(fifo.c_str()), 0);
+    EXPECT_EQ(errno, EINVAL);
+    char got = 0;
+    EXPECT_EQ(::read(reader, &got, 1), 0);
+    ::close(reader);
+    std::filesystem::remove(fifo);
 
     // A save that opens no file answers 0, even with nothing to write.
     TBscOptServer empty("Vexa.W32");

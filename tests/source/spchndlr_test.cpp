@@ -10,7 +10,7 @@
 #include "dbrecord.h"
 #include "dumpopt.h"
 #include "spchndlr.h"
-#include "spcplaindlg.h"
+#include "spccfgdlg.h"
 
 namespace {
 
@@ -121,15 +121,15 @@ TEST(SpaceHandler, SetDlgAndDestroyDlgDeleteThePageHeld)
 {
     QWidget parent;
     clSpcHandler handler;
-    handler.SetDlg(std::make_unique<clSpcPlainDlg>(nullptr, nullptr, nullptr, &parent, SPC_PAGE::All));
-    QPointer<clSpcBaseDlg> all = handler.GetDlg();
+    handler.SetDlg(std::make_unique<clSpcCnfgDlg>(nullptr, nullptr, nullptr, &parent));
+    QPointer<clSpcBaseDlg> page = handler.GetDlg();
     handler.SetTabIdx(0);
-    handler.SetDlg(std::make_unique<clSpcPlainDlg>(nullptr, nullptr, nullptr, &parent, SPC_PAGE::All));
-    EXPECT_FALSE(all);
+    handler.SetDlg(std::make_unique<clSpcCnfgDlg>(nullptr, nullptr, nullptr, &parent));
+    EXPECT_FALSE(page);
     EXPECT_EQ(handler.GetTabIdx(), -1);
-    all = handler.GetDlg();
+    page = handler.GetDlg();
     handler.DestroyDlg();
-    EXPECT_FALSE(all);
+    EXPECT_FALSE(page);
     EXPECT_EQ(handler.GetDlg(), nullptr);
 }
 

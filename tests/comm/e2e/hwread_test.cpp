@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <numeric>
 
+#include "testsupport/faultsim.h"
+#include "testsupport/scratchdir.h"
 #include "vxcommer.h"
 #include "vxcommex.h"
 
@@ -458,9 +461,14 @@ TEST_F(HwTest, TheTailOfAnAbortedReadDoesNotDisturbTheNextSequence)
 // hears of it once, when the operation that lost it ends.
 TEST_F(HwTest, ALostLogIsToldOnceAtTheEndOfTheOperation)
 {
-    Start(mcu87C51, {"/COMMLOG:/dev/full"});
+    ScratchDir dir;
+    Start(mcu87C51, {"/COMMLOG:" + (dir.Get() / "run.log").string()});
     auto buf = Buffer(1);
-    comm->BlnkChkSeq(*buf);
+    {
+        // A full disk: the log may not grow beyond what it holds.
+        const FileSizeLimit full(std::filesystem::file_size(dir.Get() / "run.log"));
+        comm->BlnkChkSeq(*buf);
+    }
     comm->ChkSumSeq(*buf);
     EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceLogStream});
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // A report about a file: a string-table message whose "%s" is the file's
-// path, an error with the Ok button.
+// path, followed by the reason when one is known; an error with the Ok
+// button.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,9 @@ enum VX_FILE_STR : std::uint16_t {
 
 class clVexaFileErr : public clBasicErr {
 public:
-    clVexaFileErr(std::uint32_t prcssId, std::uint16_t strId, const std::string& file);
+    // reason: why, in a few words ("No space left on device"); it takes the
+    // place of the message's closing full stop, after a colon.
+    clVexaFileErr(std::uint32_t prcssId, std::uint16_t strId, const std::string& file, const std::string& reason = {});
     ~clVexaFileErr() override;
 };
+

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -213,7 +214,7 @@ void TvexaOpenDlg::ShowDescription(const QString& path)
     // description at its default, the empty text.
     try {
         if (QFileInfo(path).isFile())
-            (void)Server->Load(path.toLocal8Bit().constData());
+            (void)Server->Load(QFile::encodeName(path).constData());
         else
             ProjDesc->SetDefault();
     } catch (const clExcptType<clXDataFormat>&) {
