@@ -74,6 +74,9 @@ struct Config {
     // the thread takes the host's bytes in as late; the two together always stay below
     // kLateBudget.
     std::optional<std::uint32_t> lateSeed;
+    // For a test that places an answer in time to the millisecond (a fault's delay): the
+    // environment's lateness (VEXA_SIM_LATE) leaves this programmer on time.
+    bool onTime = false;
 
     // The line.
     std::uint32_t baseBaud = 9600;   // the speed the firmware and the monitor start at, and the

@@ -36,7 +36,7 @@ void LateFromEnvironment(Config& config)
 {
     static std::atomic<std::uint32_t> made{0};
     const char* seed = std::getenv("VEXA_SIM_LATE");
-    if (config.lateSeed || !seed || !*seed) {
+    if (config.lateSeed || config.onTime || !seed || !*seed) {
         return;
     }
     config.lateSeed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 0)) * 7919u + made++;

@@ -428,7 +428,8 @@ TEST_F(HwTest, AnAbortMidReadAtTheReadSpeedLeavesBothSidesAtOneSpeed)
 // the answer of its first command.
 TEST_F(HwTest, AStrayByteBeforeAPrologIsDropped)
 {
-    Start(mcu87C51);
+    // The stray byte is timed to come between the probe's wait and the prolog.
+    Start(mcu87C51, {}, [](Cfg& cfg) { cfg.onTime = true; });
     // After the probe of the sequence and its wait for the boot monitor.
     const vxsim::Fault probe = vxsim::Fault::OnCommand(0x00).Nth(2);
     sim->AddFault(probe.StrayByte(0x30));
