@@ -128,7 +128,17 @@ std::vector<std::uint8_t> Engine::Advance(Time now)
             StartFirmware(now);
         }
     }
+    std::vector<std::uint8_t> out;
     while (!Input_.empty()) {
+        if (Line_.SpeedPending()) {
+            // The speed an earlier packet asked for is the one the next byte meets, once what
+            // was queued before it has gone out.
+            const std::vector<std::uint8_t> sent = Release(now);
+            out.insert(out.end(), sent.begin(), sent.end());
+            if (Line_.SpeedPending()) {
+                break;
+            }
+        }
         const Incoming in = Input_.front();
         const Time t = std::max(in.at, ReadyAt_);
         if (t > now) {
@@ -148,7 +158,9 @@ std::vector<std::uint8_t> Engine::Advance(Time now)
     }
     // The backlog that counts is what still waits now; bytes taken in the same instant never waited.
     CheckFlow(now);
-    return Release(now);
+    const std::vector<std::uint8_t> sent = Release(now);
+    out.insert(out.end(), sent.begin(), sent.end());
+    return out;
 }
 
 void Engine::StartFirmware(Time now)

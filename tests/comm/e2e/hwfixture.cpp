@@ -11,6 +11,19 @@ HwTest::~HwTest()
     sim.reset();
 }
 
+void HwTest::TearDown()
+{
+    if (!HasFailure() || !sim)
+        return;
+    const vxsim::Transcript log = sim->Log();
+    const std::size_t n = log.Bytes().size();
+    std::string events;
+    for (const vxsim::Event& e : log.Events())
+        if (e.kind != vxsim::EventKind::HostLine && e.byteIndex + 400 >= n)
+            events += "\n  at byte " + std::to_string(e.byteIndex) + ": " + e.text;
+    ADD_FAILURE() << "the wire's last bytes: " << log.Describe(n > 400 ? n - 400 : 0) << "\nevents:" << events;
+}
+
 std::unique_ptr<vxsim::Programmer> HwTest::MakeSim(std::uint16_t code, const Tweak& tweak, int com)
 {
     vxsim::Config config;

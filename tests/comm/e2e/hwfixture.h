@@ -26,6 +26,8 @@ protected:
     using Tweak = std::function<void(vxsim::Config&)>;
 
     ~HwTest() override;
+    // A failed test shows the end of the wire and what the programmer found odd.
+    void TearDown() override;
 
     // A simulated programmer on COM `com` holding device `code`; `tweak`
     // changes its configuration before it starts.
