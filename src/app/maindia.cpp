@@ -81,6 +81,7 @@ MainDia::MainDia(int argc, char** argv, const pl::Module* dbModule) : QWidget(nu
     SetGauge(Gauge);
     ConnectCommands();
     ConnectCloseAndHelp();
+    connect(MemoryBttn, &QPushButton::clicked, this, &MainDia::CmMemory);
 }
 
 MainDia::~MainDia()
@@ -115,6 +116,28 @@ void MainDia::CreateOptions()
         handler.SetDmpOpt(DumpOptions(*group, k));
     }
     AddGroup(std::move(group));
+}
+
+QLabel* MainDia::MakePathField(int id)
+{
+    // A path field takes the width the window gives it, whatever the path's
+    // length, and shortens the path to it each time that width changes.
+    QLabel* field = MakeField(id, this);
+    field->setSizePolicy(QSizePolicy::Ignored, field->sizePolicy().verticalPolicy());
+    field->installEventFilter(this);
+    return field;
+}
+
+bool MainDia::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Resize) {
+        for (const int id : {ctlProject, ctlHexBinFile}) {
+            auto* field = qobject_cast<QLabel*>(watched);
+            if (field && field->objectName() == CtlName(id))
+                FitPathText(field->toolTip(), id);
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 bool MainDia::event(QEvent* e)
@@ -235,9 +258,9 @@ void MainDia::BuildControls()
     auto* files = new QGridLayout;
     files->setHorizontalSpacing(6);
     files->addWidget(new QLabel("Project:", this), 0, 0);
-    files->addWidget(MakeField(ctlProject, this), 0, 1, 1, 3);
+    files->addWidget(MakePathField(ctlProject), 0, 1, 1, 3);
     files->addWidget(new QLabel("Hex/Bin file:", this), 1, 0);
-    files->addWidget(MakeField(ctlHexBinFile, this), 1, 1, 1, 3);
+    files->addWidget(MakePathField(ctlHexBinFile), 1, 1, 1, 3);
     files->addWidget(MakeStatic(ctlSizeName, QString(), this), 2, 0);
     files->addWidget(MakeField(ctlSizeVal, this), 2, 1);
     files->addWidget(MakeStatic(ctlChkSumName, QString(), this), 2, 2);

@@ -127,6 +127,9 @@ public:
     // Loads a project file and brings device, pages and buffers in line
     // with it; true when the whole file was read.
     bool LoadProject(const QString& path);
+    // The Open command's project: a file that does not read whole is told,
+    // and the project on screen stays exactly as it was.
+    bool OpenProject(const QString& path);
     // Fills the space buffers as their last-fill options say (not those that
     // hold data no file holds).
     void InitSpcBuffers();
@@ -155,6 +158,11 @@ public:
     void CmSave();
     // The Settings dialog; what it changed is applied after OK.
     void CmSettings();
+    // The Memory button: the dump window of the current page, until it
+    // closes (maindia_memory.cpp).
+    void CmMemory();
+    // The open dump window; null when none.
+    QWidget* GetDumpWnd() const { return DumpWnd; }
 
     // clService
     AutoStepOpts GetAutoSteps() const override;
@@ -200,6 +208,8 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    // The path fields fit their paths again whenever their width changes.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // Every option of a project, in the order of the project file, in one
@@ -207,6 +217,7 @@ private:
     // record of its dump-window options.
     void CreateOptions();
     void BuildControls();
+    QLabel* MakePathField(int id);
     QPushButton* MakeButton(int id, const char* text);
     QPushButton* OpButton(int id) const;
     void ConnectCommands();
@@ -247,7 +258,9 @@ private:
     void InitScrtyBuf();
     // The address-range options of spaces 1, 4 and 6: the whole buffer.
     void ResetRangeOptions();
-    void ForgetRefFiles();
+    // A new unnamed project: empty fields, no reference files, the default
+    // project path, nothing on disk; changed.
+    void NewProject();
     void WaitSplash(const QElapsedTimer& started);
 
     // The record with which set-up and the recovery after a communication
@@ -256,6 +269,7 @@ private:
     // The protocol the connection indicator shows; -2 none.
     int ShownProtocol = -2;
     int ButtonsEnabled = 1;
+    QWidget* DumpWnd = nullptr;
     int Closing = 0;
     int FlyoverButtons = 1;
     int Mute = 0;
@@ -304,6 +318,8 @@ private:
     std::array<TStopEdit*, kSpaces> StopEditOpts{};
     // Why the ports tried could not connect, for the connection indicator.
     QString PortReport;
+    // The port on which the programmer last connected in this run; 0 none.
+    int AnsweredPort = 0;
     QLabel* DeviceStatic = nullptr;
     QFrame* PageArea = nullptr;
     int SplashMinMs = 2000;

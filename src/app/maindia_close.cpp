@@ -169,6 +169,9 @@ void MainDia::EvFatal()
     // step, and nothing asks to be saved.
     Fatal = true;
     Closing = 1;
+    // An open dump window goes first; the page that opened it deletes it.
+    if (DumpWnd)
+        DumpWnd->close();
     if (ButtonsEnabled == 0)
         GetComm().Abort(true);
     ClearModified();
@@ -215,8 +218,9 @@ void MainDia::FitPathText(const QString& path, int id)
     field->setToolTip(path);
     const QFontMetrics metrics(field->font());
     const int width = field->contentsRect().width();
-    // Before the window is laid out the field has no width of its own yet.
-    if (!field->isVisible() || metrics.horizontalAdvance(path) <= width || !path.contains('/')) {
+    // Before the window is laid out the field has no width of its own yet;
+    // it is fitted again when it gets one.
+    if (width <= 0 || metrics.horizontalAdvance(path) <= width || !path.contains('/')) {
         field->setText(path);
         return;
     }

@@ -124,9 +124,7 @@ void MainDia::SetChip(std::uint16_t id, bool newPrj)
         }
         ResetRangeOptions();
         UpdateEraseButton();
-        ForgetRefFiles();
-        PrjModified = true;
-        ViewModified = false;
+        NewProject();
         SetStatusColour(kStatusReady);
         Progress(0, "Ready");
         EvBufferChanged();
@@ -136,7 +134,7 @@ void MainDia::SetChip(std::uint16_t id, bool newPrj)
     // Rebuild.
     UpdateEraseButton();
     if (newPrj)
-        ForgetRefFiles();
+        NewProject();
     try {
         GetComm().SetupDevice(ChipId);
     } catch (const clBscExpt&) {

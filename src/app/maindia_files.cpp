@@ -6,6 +6,7 @@
 #include "clexpt.h"
 #include "maindia.h"
 #include "prjdlg.h"
+#include "prjtrial.h"
 #include "sbasedlg.h"
 #include "vexabuff.h"
 #include "vexaopts.h"
@@ -61,9 +62,9 @@ void MainDia::CmOpen()
             }
             const QString file = dlg.GetFileName();
             if (type == ftProject) {
-                // The pages are built anew for the project's device.
+                // The pages may be built anew for the project's device.
                 page = nullptr;
-                if (LoadProject(file)) {
+                if (OpenProject(file)) {
                     RegSetString("Settings", "lastPrj", file);
                     ClearModified();
                 }
@@ -87,6 +88,17 @@ void MainDia::CmOpen()
     SetStatusColour(kStatusReady);
     Progress(0, "Ready");
     FocusBttn(OpenBttn);
+}
+
+bool MainDia::OpenProject(const QString& path)
+{
+    // The project on screen goes only for one that reads whole.
+    if (const std::optional<std::uint16_t> fault = TryProjectFile(path)) {
+        clVexaErr report(GetPrcssId(), *fault, errError, optOk);
+        (void)(ErrMngr << report);
+        return false;
+    }
+    return LoadProject(path);
 }
 
 void MainDia::CmSave()

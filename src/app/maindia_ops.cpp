@@ -182,7 +182,7 @@ void MainDia::UpdateCommIndicator()
     else if (forced)
         tip = tr("Demonstration mode");
     else
-        tip = tr("Demonstration mode: no programmer answered") + PortReport;
+        tip = tr("Off line: no programmer connected") + PortReport;
     ConnIndicator->setToolTip(tip);
     ConnIndicator->setAccessibleName(tip);
     if (p == ShownProtocol)

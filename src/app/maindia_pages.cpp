@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include <QDir>
 #include <QLabel>
 #include <QMetaObject>
 #include <QTabBar>
@@ -36,9 +37,8 @@ void MainDia::EvTabSelChange()
 
 void MainDia::EvRefFileChanged()
 {
-    auto* field = findChild<QLabel*>(CtlName(ctlHexBinFile));
     const clSpcBaseDlg* page = GetCurSpcDlg();
-    field->setText(page ? page->GetRefFile() : QString());
+    FitPathText(page ? page->GetRefFile() : QString(), ctlHexBinFile);
 }
 
 void MainDia::PostRefFileChanged()
@@ -118,11 +118,20 @@ QString MainDia::GetRefName(int space) const
     return OptPathToQt(RefLoadOpts[k]->GetValue());
 }
 
-void MainDia::ForgetRefFiles()
+void MainDia::NewProject()
 {
+    // Nothing of the project before stays: no description, no data files,
+    // and no file on disk that a silent save could write into.
+    DescrStatic->clear();
+    ProjDescOpt->GetValue().clear();
+    findChild<QLabel*>(CtlName(ctlHexBinFile))->clear();
+    SetPrjPath(QDir::current().absoluteFilePath(QStringLiteral("DEFAULT.vxf")));
+    PrjOnDisk.clear();
     for (clRefLoad* ref : RefLoadOpts)
         if (ref)
             ref->GetValue().clear();
+    PrjModified = true;
+    ViewModified = false;
 }
 
 void MainDia::ResetRangeOptions()

@@ -38,6 +38,7 @@ void MainDia::CmSettings()
     if (!Sounds)
         Sounds = MakeAudioSoundSink();
     clSettingDlg dlg(this, GetDataBase(), GetComm(), SndActions, options, GetSwtch().IsFreq() != 0, *Sounds);
+    dlg.ShowDevice(ChipId);
     SetStatusColour(kStatusBusy);
     const bool ok = dlg.exec() == QDialog::Accepted;
     SetStatusColour(kStatusReady);

@@ -155,6 +155,8 @@ void MainDia::EvReconnect(int port)
         } catch (const clBscExpt&) {
         }
     }
+    if (comm.GetProtocol() == 1 && !comm.IsForceDemo())
+        AnsweredPort = port != 0 ? port : ComPort;
     TellPortFaults(port);
     EnableButtons(1);
     SetStatusColour(kStatusReady);
@@ -171,16 +173,23 @@ void MainDia::TellPortFaults(int port)
     clVxSrvcComm& comm = GetComm();
     if (comm.GetProtocol() != -1 || comm.IsForceDemo())
         return;
-    // Only the demonstration protocol answered: say for each port tried why.
+    // Only the demonstration protocol answered: say for each port tried
+    // why, then what the user can do.
+    const auto describe = [this](int com) {
+        PortProbe probe = ProbePort(static_cast<unsigned>(com));
+        probe.wasConnected = com == AnsweredPort;
+        return QString::fromStdString(DescribePort(probe));
+    };
     QStringList lines;
     if (port != 0) {
-        lines << QString::fromStdString(DescribePort(ProbePort(static_cast<unsigned>(port))));
+        lines << describe(port);
     } else {
         for (const VX_PORT_CFG& p : GetPorts())
             if (p.Port > 0)
-                lines << QString::fromStdString(DescribePort(ProbePort(static_cast<unsigned>(p.Port))));
+                lines << describe(p.Port);
     }
     PortReport = "\n" + lines.join("\n");
+    lines << QString::fromStdString(PortAdvice());
     clTextErr report(GetPrcssId(), errNote, optOk, lines.join("\n").toStdString());
     (void)(ErrMngr << report);
 }
@@ -201,8 +210,11 @@ void MainDia::EvStartupDone()
 }
 
 
-bool MainDia::LoadProject(const QString& path)
+bool MainDia::LoadProject(const QString& file)
 {
+    // A copy: the device set-up below starts a new project, which changes
+    // the project path that the caller may have handed in.
+    const QString path = file;
     const int kept = OpState.Get();
     OpState.Result(opLoadPrj);
     int loaded = 0;

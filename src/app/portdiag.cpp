@@ -1,10 +1,61 @@
 #include "portdiag.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/com_path.h"
 #include "platform/tty_line.h"
+
+namespace {
+
+// The boot monitor's answer to a lone 0x00: a count of 14, then its
+// identification.
+constexpr std::array<std::uint8_t, 15> kMonitorId = {0x0E, 0x02, 0x00, 0xFF, 0xAA, 0x55, 0x80, 0x40,
+                                                     0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00};
+// How long the monitor takes at most to answer.
+constexpr std::chrono::milliseconds kMonitorWait{500};
+
+// The speeds the monitor may listen at: the host's, and the one a boot
+// download that went wrong leaves it at.
+constexpr std::uint32_t kMonitorRates[] = {9600, 57600};
+
+bool MonitorAnswersAt(pl::SerialLine& line)
+{
+    const std::uint8_t probe[1] = {0x00};
+    if (line.Write(probe) != 1)
+        return false;
+    std::array<std::uint8_t, kMonitorId.size()> reply{};
+    std::size_t got = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kMonitorWait;
+    while (got < reply.size() && std::chrono::steady_clock::now() < deadline) {
+        line.WaitInput(10);
+        const int n = line.Read(std::span<std::uint8_t>(reply.data() + got, reply.size() - got));
+        if (n < 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return got == reply.size() && std::equal(reply.begin(), reply.end(), kMonitorId.begin());
+}
+
+bool MonitorAnswers(pl::SerialLine& line)
+{
+    pl::LineSettings settings;
+    for (const std::uint32_t rate : kMonitorRates) {
+        settings.baud = rate;
+        if (line.Apply(settings) && MonitorAnswersAt(line))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool HasFirmwareImage() { return VEXA_FIRMWARE_IMAGE_GIVEN != 0; }
 
 PortFault ClassifyOpenErrno(int err)
 {
@@ -22,6 +73,8 @@ PortFault ClassifyOpenErrno(int err)
         return PortFault::Busy;
     case ENOTTY:
         return PortFault::NotSerial;
+    case EIO:
+        return PortFault::HungUp;
     default:
         return PortFault::Other;
     }
@@ -40,8 +93,13 @@ PortProbe ProbePort(unsigned com)
     errno = 0;
     auto line = pl::TtyLine::Open(probe.path, pl::LineSettings{});
     probe.err = line ? 0 : errno;
-    probe.fault = line ? PortFault::None : ClassifyOpenErrno(probe.err);
-    if (line && !line->Close())
+    if (!line) {
+        // A device pulled out is gone, whatever the system said about it.
+        probe.fault = ::access(probe.path.c_str(), F_OK) != 0 ? PortFault::NoDevice : ClassifyOpenErrno(probe.err);
+        return probe;
+    }
+    probe.fault = MonitorAnswers(*line) ? PortFault::BootMonitor : PortFault::None;
+    if (!line->Close())
         probe.err = errno;
     return probe;
 }
@@ -54,7 +112,8 @@ std::string DescribePort(const PortProbe& probe)
     out += ": ";
     switch (probe.fault) {
     case PortFault::None:
-        return out + "no programmer answered.";
+        return out + (probe.wasConnected ? "the programmer stopped answering. Is it switched on and its cable in?"
+                                         : "no programmer answered.");
     case PortFault::NoDevice:
         return out + "no such device.";
     case PortFault::NoPermission:
@@ -64,8 +123,22 @@ std::string DescribePort(const PortProbe& probe)
         return out + "busy, another program holds it.";
     case PortFault::NotSerial:
         return out + "not a serial port.";
+    case PortFault::HungUp:
+        return out + "the device is there but does not answer (was its cable pulled?).";
+    case PortFault::BootMonitor:
+        if (HasFirmwareImage())
+            return out + "the programmer waits in its boot monitor; giving it its firmware failed.";
+        return out + "the programmer waits in its boot monitor for its firmware, and this build of Vexa carries "
+                     "none (build it with the firmware image that came with the programmer: "
+                     "cmake -DVEXA_FIRMWARE_IMAGE=<image>).";
     case PortFault::Other:
         break;
     }
     return out + "cannot be opened (" + std::strerror(probe.err) + ").";
+}
+
+std::string PortAdvice()
+{
+    return "Choose the programmer's port in Settings (Software Options, Communication port), or start Vexa with "
+           "-Demo to try every operation without a programmer.";
 }

@@ -32,9 +32,13 @@ TVexaFrameWindow& vexaApp::InitMainWindow(int argc, char** argv)
     Frame->move(ClampFramePos(stored, Frame->size(), screens));
     // An exception that escapes to the event loop ends the program: the
     // main dialog winds down before the user is told.
-    if (auto* app = qobject_cast<VxApplication*>(QCoreApplication::instance()))
+    // The start-up runs before the event loop: under the same guard.
+    if (auto* app = qobject_cast<VxApplication*>(QCoreApplication::instance())) {
         app->SetFatalHook([dia] { dia->EvFatal(); });
-    dia->SetupWindow();
+        (void)app->Guarded([dia] { dia->SetupWindow(); });
+    } else {
+        dia->SetupWindow();
+    }
     // The device's tabs are in place now: the frame takes their room.
     Frame->setFixedSize(Frame->sizeHint());
     return *Frame;

@@ -17,6 +17,7 @@
 class clService;
 class clVXHugeBuffer;
 struct TDumpOptSet;
+struct clOutside;
 
 // The page classes a space can show, with the dialog template each is built on.
 enum class SPC_PAGE {
@@ -68,6 +69,10 @@ public:
     // The signature check when asked for, then the erase.
     virtual void Erase();
     virtual void Refresh();
+    // The Memory button: the dump window on the page's buffer, until it
+    // closes; openDump names the open window meanwhile (null after). Bytes
+    // edited there leave the buffer holding data that no file holds.
+    virtual void Dump(bool flyOver, QWidget** openDump);
     // Whether the page offers the action (SPC_ACTION) at all.
     [[nodiscard]] virtual bool IsActionAvail(int action) = 0;
     // Direction 0 moves the controls into the options, 1 the options into the
@@ -107,12 +112,14 @@ public:
     // A hex file of the type (2 to 9) into the command range; the space's
     // reference file from then on when any of its bytes reached the buffer,
     // also when records of it were refused. A file that is no hex file of
-    // the type ends at its second bad record and is told as such.
+    // the type ends at its second bad record and is told as such. Bytes
+    // outside the range are told, with how many and where.
     [[nodiscard]] bool LoadHex(const QString& file, int type);
     // The command range as a hex file of the type.
     [[nodiscard]] bool SaveHex(const QString& file, int type);
     // A binary file into the command range (file offset 0 at the buffer's
-    // first address); the reference file from then on.
+    // first address); the reference file from then on. Bytes outside the
+    // range are told as those of a hex file.
     [[nodiscard]] bool LoadBin(const QString& file);
     // Writes the project, saveOption the save dialog's choice (1042 project
     // only, 1043 with the buffer images, 1044 with the hex references; any
@@ -136,6 +143,10 @@ protected:
     int m_iSaveFilterIdx = 3;
 
 private:
+    // The end of every load: the bytes outside the range told; a file of
+    // which landed bytes reached the range becomes the reference file.
+    bool TakeLoad(const QString& path, int type, std::uint64_t landed, const clOutside& outside);
+
     SPC_PAGE Page;
     QPointer<QWidget> m_hLastFocus;
     std::uint8_t LastFill = 0xFF;

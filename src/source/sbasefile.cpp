@@ -16,10 +16,12 @@
 #include "optctlqt.h"
 #include "platform/regular_file.h"
 #include "prjdlg.h"
+#include "rangetally.h"
 #include "sbasedlg.h"
 #include "vexabuff.h"
 #include "vexaopts.h"
 #include "vxassert.h"
+#include "vxerr.h"
 #include "vxerrmngr.h"
 #include "vxfileerr.h"
 #include "vxgauge.h"
@@ -181,38 +183,38 @@ bool clSpcBaseDlg::LoadHex(const QString& file, int type)
     VX_ASSERT(m_pBuf != nullptr);
     const QString path = ResolveRefName(file, QDir::currentPath());
     const clAdrs first = m_pBuf->GetCmdStartAdrs();
+    const int format = HexFormatFor(type, hexRead, first);
+    clRangeTally tally(*m_pBuf, first, m_pBuf->GetCmdStopAdrs());
+    bool opened = false;
     bool notHex = false;
-    std::uint64_t stored = 0;
     {
         GaugeAside gauge(*m_pService);
         clHexLoader loader(gauge.Get(), m_pService->GetPrcssId());
-        if (loader.Open(OptPathFromQt(path).c_str(), HexFormatFor(type, hexRead, first), hexRead) != 1) {
+        if (loader.Open(OptPathFromQt(path).c_str(), format, hexRead) != 1) {
             // A file that opened ended in its first records, where the user
             // chose to stop, or as no hex file (told below).
             if (const int error = loader.GetOpenError(); error != 0)
                 ReportFailure(*m_pService, strFileNotRead, path, error);
             notHex = loader.IsNotHex();
         } else {
+            opened = true;
             // Bad records are told by the reader, which also asks whether to
-            // go on; what was read before a stop stays in the buffer.
+            // go on; what was read before a stop stays in the buffer. Every
+            // byte of the file passes the tally, which keeps those outside
+            // the range out of the buffer and counts them.
             try {
-                (void)loader.Load(*m_pBuf, first, m_pBuf->GetCmdStopAdrs());
+                (void)loader.Load(tally, TallyStart(format, first), clAdrs(0xFFFFFFFFu));
             } catch (const clBscExpt&) {
             }
-            stored = loader.GetStoredCount();
             notHex = loader.IsNotHex();
             (void)loader.Close();
         }
     }
-    if (notHex)
+    if (notHex) {
         Report(*m_pService, strFileNotRead, path, NotHexReason(type));
-    // A file of which nothing reached the buffer is not the space's file: a
-    // reference to it would stand for bytes the buffer does not hold.
-    if (notHex || stored == 0)
         return false;
-    m_pService->SetRefFile(GetRefBlock(), path, static_cast<std::uint8_t>(type));
-    m_pService->SetModified();
-    return true;
+    }
+    return opened && TakeLoad(path, type, tally.GetLanded(), tally.GetOutside());
 }
 
 bool clSpcBaseDlg::LoadBin(const QString& file)
@@ -220,19 +222,44 @@ bool clSpcBaseDlg::LoadBin(const QString& file)
     VX_ASSERT(m_pBuf != nullptr);
     const QString path = ResolveRefName(file, QDir::currentPath());
     const clAdrs first = m_pBuf->GetCmdStartAdrs();
+    const clAdrs last = m_pBuf->GetCmdStopAdrs();
     // File offset 0 is the buffer's first address: a file that ends before
     // the range begins has nothing for it.
     const QFileInfo info(path);
-    const std::uint64_t offset = first - m_pBuf->GetStartAdrs();
-    if (info.isFile() && static_cast<std::uint64_t>(info.size()) <= offset) {
+    const std::uint64_t base = m_pBuf->GetStartAdrs().GetLinear();
+    const std::uint64_t offset = first.GetLinear() - base;
+    const auto size = static_cast<std::uint64_t>(info.size());
+    if (info.isFile() && size <= offset) {
         Report(*m_pService, strFileTooShort, path);
         return false;
     }
-    if (m_pBuf->LoadBin(OptPathFromQt(path).c_str(), first, m_pBuf->GetCmdStopAdrs()) != 1) {
+    if (m_pBuf->LoadBin(OptPathFromQt(path).c_str(), first, last) != 1) {
         ReportFailure(*m_pService, strFileNotRead, path, errno);
         return false;
     }
-    m_pService->SetRefFile(GetRefBlock(), path, ftBinary);
+    const clOutside outside = BinOutside(size, base, first.GetLinear(), last.GetLinear());
+    return TakeLoad(path, ftBinary, size - outside.count, outside);
+}
+
+bool clSpcBaseDlg::TakeLoad(const QString& path, int type, std::uint64_t landed, const clOutside& outside)
+{
+    if (outside.count != 0) {
+        clTextErr report(m_pService->GetPrcssId(), errWarning, optOk,
+                         OutsideText(path.toStdString(), outside, m_pBuf->GetCmdStartAdrs().GetLinear(),
+                                     m_pBuf->GetCmdStopAdrs().GetLinear(), landed == 0));
+        (void)(ErrMngr << report);
+    }
+    // A file of which nothing reached the buffer is not the space's file: a
+    // reference to it would stand for bytes the buffer does not hold.
+    if (landed == 0) {
+        if (outside.count == 0) {
+            clTextErr report(m_pService->GetPrcssId(), errWarning, optOk,
+                             "Nothing was loaded from file " + path.toStdString() + ": it holds no data.");
+            (void)(ErrMngr << report);
+        }
+        return false;
+    }
+    m_pService->SetRefFile(GetRefBlock(), path, static_cast<std::uint8_t>(type));
     m_pService->SetModified();
     return true;
 }

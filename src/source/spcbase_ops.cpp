@@ -1,11 +1,15 @@
 // The page interface of the space pages: the device operations with their
-// automatic steps, and what a page tells the main dialog about its buffer.
+// automatic steps, the dump window, and what a page tells the main dialog
+// about its buffer.
 
+#include <QEventLoop>
 #include <QHideEvent>
+#include <QPointer>
 #include <QShowEvent>
 
 #include "dbase32.h"
 #include "dumpopt.h"
+#include "dumpwnd.h"
 #include "sbasedlg.h"
 #include "spcaction.h"
 #include "spctext.h"
@@ -62,6 +66,33 @@ void clSpcBaseDlg::Program()
 {
     VX_ASSERT(m_pBuf != nullptr);
     (void)m_pService->GetComm().ProgramSeq(*m_pBuf);
+}
+
+void clSpcBaseDlg::Dump(bool flyOver, QWidget** openDump)
+{
+    VX_ASSERT(m_pBuf != nullptr);
+    if (m_pDmpOpt)
+        m_pDmpOpt->DataEdited = false;
+    const QString title = "Dump - " + QString::fromLatin1(m_pBuf->GetName());
+    // The window blocks the program's other windows while it is open, and
+    // its own event loop serves them all meanwhile.
+    QPointer<clDumpWindow> wnd = new clDumpWindow(m_pDmpOpt, flyOver, window(), m_pBuf, title);
+    wnd->setWindowModality(Qt::WindowModal);
+    if (openDump)
+        *openDump = wnd;
+    QEventLoop loop;
+    connect(wnd, &clDumpWindow::Closed, &loop, &QEventLoop::quit);
+    connect(wnd, &QObject::destroyed, &loop, &QEventLoop::quit);
+    wnd->show();
+    wnd->activateWindow();
+    loop.exec();
+    delete wnd.data();
+    if (openDump)
+        *openDump = nullptr;
+    if (m_pDmpOpt && m_pDmpOpt->DataEdited) {
+        m_pService->SetRefFile(GetSpaceNo(), QString(), kRefNoFile);
+        m_pService->PostRefFileChanged();
+    }
 }
 
 void clSpcBaseDlg::Read()

@@ -24,6 +24,10 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QTest>
 
 #include "filedlg_support.h"
@@ -337,13 +341,15 @@ TEST_F(ProgramFiles, AFileThatIsNoHexFileCostsAtMostTwoReports)
     Script->Answer(resAbort);
     EXPECT_FALSE(Page->LoadHex(Path("noise.bin"), ftIntelAny));
     EXPECT_EQ(ShownNumbers(), std::vector<int>{101});
-    // Sound records, all outside the range: nothing stored, nothing changes.
+    // Sound records, all outside the range: nothing stored, nothing changes
+    // but the one report of the bytes outside the range.
     std::ofstream(Files.Get() / "far.hex", std::ios::binary) << ":02FFF000AABBAA\r\n:00000001FF";
     const Bytes whole = Pattern();
     Buf->clVXHugeBufIntr::SetCmdAddresses(Buf->GetStartAdrs(), Buf->GetStartAdrs() + 0xFF);
     Script->ClearShown();
     EXPECT_FALSE(Page->LoadHex(Path("far.hex"), ftIntelAny));
-    EXPECT_EQ(ShownNumbers(), std::vector<int>{});
+    ASSERT_EQ(Script->Shown().size(), 1u);
+    EXPECT_EQ(Script->Shown()[0].Text.value_or("").rfind("2 bytes of file " + Path("far.hex").toStdString(), 0), 0u);
     EXPECT_EQ(Range(), Bytes(whole.begin(), whole.begin() + 0x100));
     EXPECT_EQ(Page->GetRefFile(), Path("image.bin"));
 }
@@ -564,6 +570,36 @@ TEST_F(ProgramFiles, ReportsPlayTheSoundOfTheirSeverity)
                                           "wave /no/such/file.wav"}));
 }
 
+// A long last project and a long data file path are fitted into their
+// fields from the first showing on, and do not widen the window.
+TEST_F(ProgramFiles, LongPathsFitTheirFieldsFromTheStart)
+{
+    Start();
+    const int width = Frame->width();
+    Frame->close();
+    const std::filesystem::path deep = Files.Get() / std::filesystem::path(std::string(30, 'd')) /
+                                       std::string(30, 'e') / std::string(30, 'f') / std::string(30, 'g');
+    std::filesystem::create_directories(deep);
+    std::ofstream((deep / "data.bin").string(), std::ios::binary) << std::string(16, '\x11');
+    const QString project = QString::fromStdString((deep / "project.vxf").string());
+    RegSetString("Settings", "lastPrj", project);
+    Start();
+    EXPECT_EQ(Frame->width(), width);
+    QLabel* field = Ctl(ctlProject);
+    EXPECT_TRUE(field->text().startsWith("/.../")) << field->text().toStdString();
+    EXPECT_TRUE(field->text().endsWith("/project.vxf"));
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->contentsRect().width());
+    EXPECT_EQ(field->toolTip().toStdString(), project.toStdString());
+
+    ASSERT_TRUE(Page->LoadBin(QString::fromStdString((deep / "data.bin").string())));
+    Dia->EvRefFileChanged();
+    field = Ctl(ctlHexBinFile);
+    EXPECT_TRUE(field->text().startsWith("/.../")) << field->text().toStdString();
+    EXPECT_TRUE(field->text().endsWith("/data.bin"));
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->contentsRect().width());
+    EXPECT_EQ(Frame->width(), width);
+}
+
 TEST_F(ProgramFiles, ALongProjectPathIsShortenedFromTheLeftAtASeparator)
 {
     Start();
@@ -626,6 +662,245 @@ TEST_F(ProgramFiles, TheFramesContextMenuHoldsTheHelpItems)
     QApplication::sendEvent(Frame, &event);
     EXPECT_EQ(items, (QStringList{"Help &Contents", "&Keyword Search", "&Using Help", "&Tip of the day"}));
     EXPECT_EQ(Help->Calls, QStringList{"contents"});
+}
+
+}  // namespace
+
+namespace {
+
+// Intel Hex records of bytes at address: 16 bytes a record, a linear
+// address record before each 64 KB page, then the end record.
+std::string IntelHex(std::uint32_t address, const Bytes& bytes)
+{
+    std::string text;
+    const auto record = [&text](std::uint16_t offset, std::uint8_t type, const std::uint8_t* data, std::size_t n) {
+        unsigned sum = n + (offset >> 8) + (offset & 0xFF) + type;
+        char head[16];
+        std::snprintf(head, sizeof head, ":%02X%04X%02X", static_cast<unsigned>(n), offset, type);
+        text += head;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::snprintf(head, sizeof head, "%02X", data[i]);
+            text += head;
+            sum += data[i];
+        }
+        std::snprintf(head, sizeof head, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+        text += head;
+    };
+    std::uint32_t page = 0xFFFFFFFF;
+    for (std::size_t at = 0; at < bytes.size(); at += 16) {
+        const std::uint32_t a = address + static_cast<std::uint32_t>(at);
+        if ((a >> 16) != page) {
+            page = a >> 16;
+            const std::uint8_t hi[2] = {static_cast<std::uint8_t>(page >> 8), static_cast<std::uint8_t>(page)};
+            record(0, 4, hi, 2);
+        }
+        record(static_cast<std::uint16_t>(a), 0, bytes.data() + at, std::min<std::size_t>(16, bytes.size() - at));
+    }
+    record(0, 1, nullptr, 0);
+    return text;
+}
+
+// Data beyond the page's range is told once, with how many bytes lay
+// outside and where; what fitted stays loaded. A file of which nothing
+// fitted does not become the space's file.
+TEST_F(ProgramFiles, DataOutsideTheRangeIsToldWithItsCountAndAddresses)
+{
+    Start();
+    const std::uint32_t base = Buf->GetStartAdrs().GetLinear();
+    const std::uint32_t len = Buf->GetLength();
+    const auto hexText = [](std::uint32_t v) { return QString::number(v, 16).toUpper() + "h"; };
+    const struct {
+        const char* Name;
+        std::uint32_t At;  // offset from the buffer's first address
+        std::uint32_t Size;
+        bool Hex;
+        std::uint32_t Landed;  // bytes that reach the range
+    } cases[] = {
+        {"twice.bin", 0, 2 * len, false, len},
+        {"twice.hex", 0, 2 * len, true, len},
+        {"beyond.hex", len, 64, true, 0},
+        {"inside.hex", 16, 32, true, 32},
+        {"empty.hex", 0, 0, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Script->ClearShown();
+        Dia->SetRefFile(1, QString(), ftNone);
+        SetRange(Bytes(len, 0));
+        Bytes data(c.Size);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        {
+            std::ofstream out(Files.Get() / c.Name, std::ios::binary);
+            if (c.Hex)
+                out << IntelHex(base + c.At, data);
+            else
+                out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        }
+        const bool taken = c.Hex ? Page->LoadHex(Path(c.Name), ftIntelAny) : Page->LoadBin(Path(c.Name));
+        EXPECT_EQ(taken, c.Landed != 0);
+        EXPECT_EQ(Page->GetRefFile(), c.Landed != 0 ? Path(c.Name) : QString());
+        const std::uint32_t outside = c.Size - c.Landed;
+        if (c.Size == 0) {
+            ASSERT_EQ(Script->Shown().size(), 1u);
+            EXPECT_EQ(Script->Shown()[0].Text,
+                      "Nothing was loaded from file " + Path(c.Name).toStdString() + ": it holds no data.");
+        } else if (outside == 0) {
+            EXPECT_TRUE(Script->Shown().empty());
+        } else {
+            ASSERT_EQ(Script->Shown().size(), 1u);
+            const ShownReport& r = Script->Shown()[0];
+            EXPECT_EQ(r.ErrType, errWarning);
+            EXPECT_EQ(r.ErrOpt, optOk);
+            const QString text = QString::fromStdString(r.Text.value_or(""));
+            const std::uint32_t from = base + std::max(c.At, len);
+            EXPECT_TRUE(text.startsWith(QString::number(outside) + " bytes of file " + Path(c.Name)))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains("from " + hexText(from) + " to " + hexText(base + c.At + c.Size - 1)))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains("range " + hexText(base) + " to " + hexText(base + len - 1)));
+        }
+        // What fitted is in the buffer, the rest of the range as it was.
+        Bytes expect(len, 0);
+        for (std::uint32_t i = 0; i < c.Landed; ++i)
+            expect[c.At + i] = data[i];
+        EXPECT_EQ(Range(), expect);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What a project on screen is made of, to compare before and after.
+struct OnScreen {
+    std::uint16_t Chip;
+    Bytes Range;
+    QString Descr, Project, File, Ref;
+    int Tabs;
+    bool operator==(const OnScreen&) const = default;
+};
+
+// An Open of a project that does not read whole is told, and the project
+// on screen stays exactly as it was, its changed flag included.
+TEST_F(ProgramFiles, AProjectThatFailsToOpenKeepsTheOneOnScreen)
+{
+    Start();
+    SetRange(Pattern());
+    SaveAsWith(ftIntelHex, Path("data.hex"));
+    ASSERT_TRUE(Page->SaveProject(Path("one.vxf"), ctlFdSaveHexRef, "Kept"));
+    const Bytes one = ReadFile(Files.Get() / "one.vxf");
+    // Changed since it was saved.
+    SetRange(Bytes(Pattern().size(), 0x33));
+    Dia->SetModified();
+    {
+        std::ofstream(Files.Get() / "garbage.vxf") << "this is not a project";
+        std::ofstream cut(Files.Get() / "cut.vxf", std::ios::binary);
+        cut.write(reinterpret_cast<const char*>(one.data()), static_cast<std::streamsize>(one.size() - 3));
+    }
+    const auto now = [this] {
+        return OnScreen{Dia->GetChipId(), Range(), Ctl(ctlDescr)->text(), Ctl(ctlProject)->toolTip(),
+                        Ctl(ctlHexBinFile)->text(), Page->GetRefFile(), Ctl<QTabBar>(ctlTabs)->count()};
+    };
+    const OnScreen before = now();
+    for (const char* name : {"garbage.vxf", "cut.vxf"}) {
+        SCOPED_TRACE(name);
+        Script->ClearShown();
+        Script->Answer(resNo);  // not saved first
+        OpenWith(ftProject, ctlFdFillFF, Path(name));
+        EXPECT_EQ(ShownNumbers(), (std::vector<int>{6, 10}));
+        EXPECT_EQ(Dia->GetSpcHandler(1).GetDlg(), Page) << "the pages stay";
+        EXPECT_EQ(now(), before);
+        EXPECT_EQ(Ctl(ctlStatus)->text(), "Ready");
+    }
+    EXPECT_EQ(RegGetString("Settings", "lastPrj", QString()), Path("one.vxf"));
+    // Still changed: closing asks to save it.
+    Script->ClearShown();
+    Script->Answer(resCancel);
+    EXPECT_FALSE(Frame->close());
+    EXPECT_EQ(ShownNumbers(), std::vector<int>{6});
+}
+
+// Choosing a device, another or the same again, starts a new project: no
+// description, no data file, the default project path; a silent save of
+// the view never writes into the project before.
+TEST_F(ProgramFiles, ChoosingADeviceStartsANewUnnamedProject)
+{
+    Start();
+    std::uint16_t other = 0;
+    for (std::uint16_t id = 2; id < 400 && other == 0; ++id) {
+        try {
+            (void)Dia->GetDataBase().GetChip(id);
+            other = id;
+        } catch (const clBscExpt&) {
+        }
+    }
+    ASSERT_NE(other, 0);
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "the same device" : "another device");
+        Page = Dia->GetSpcHandler(1).GetDlg();
+        ASSERT_NE(Page, nullptr);
+        Buf = Page->GetBuf();
+        SetRange(Pattern());
+        SaveAsWith(ftIntelHex, Path("data.hex"));
+        ASSERT_TRUE(Page->SaveProject(Path("old.vxf"), ctlFdSaveHexRef, "Old project"));
+        const Bytes old = ReadFile(Files.Get() / "old.vxf");
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Ctl(ctlHexBinFile)->text().isEmpty(), false);
+
+        Dia->SetChip(same ? Dia->GetChipId() : other, true);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Ctl(ctlDescr)->text().isEmpty());
+        EXPECT_TRUE(Ctl(ctlHexBinFile)->text().isEmpty());
+        EXPECT_EQ(Ctl(ctlProject)->toolTip(), Path("DEFAULT.vxf"));
+        EXPECT_TRUE(Dia->GetRefName(1).isEmpty());
+        EXPECT_TRUE(Dia->GetPrjDescr().isEmpty());
+
+        // Only the view changes from here: nothing is written into the old project.
+        Dia->ClearModified();
+        Dia->GetSpcHandler(1).GetDmpOpt()->ViewChanged = true;
+        EXPECT_TRUE(Dia->QuerySaveProject());
+        EXPECT_EQ(ReadFile(Files.Get() / "old.vxf"), old);
+        Dia->GetSpcHandler(1).GetDmpOpt()->ViewChanged = false;
+        Dia->ClearModified();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The file dialogs open over the main window, inside the screen, and their
+// list's columns are as wide as what they show.
+TEST_F(ProgramFiles, TheFileDialogsOpenOverTheMainWindow)
+{
+    Start();
+    std::ofstream(Files.Get() / "a_rather_long_name_of_a_firmware_image_file.hex") << ":00000001FF\n";
+    QRect shown;
+    QHeaderView::ResizeMode mode = QHeaderView::Interactive;
+    OnModal<TvexaOpenDlg>([&](TvexaOpenDlg* dlg) {
+        shown = dlg->frameGeometry();
+        if (auto* details = dlg->findChild<QTreeView*>())
+            mode = details->header()->sectionResizeMode(0);
+        dlg->reject();
+    });
+    QTest::mouseClick(Ctl<QPushButton>(ctlOpen), Qt::LeftButton);
+    ASSERT_FALSE(shown.isNull());
+    const QRect room = Frame->screen()->availableGeometry();
+    const QPoint centre = Frame->frameGeometry().center();
+    EXPECT_TRUE(room.contains(shown)) << "inside the screen";
+    // Centred over the main window as far as the screen lets it.
+    if (shown.width() < room.width()) {
+        EXPECT_LE(std::abs(shown.center().x() - std::clamp(centre.x(), room.left() + shown.width() / 2,
+                                                             room.right() - shown.width() / 2)),
+                  2);
+    }
+    if (shown.height() < room.height()) {
+        EXPECT_LE(std::abs(shown.center().y() - std::clamp(centre.y(), room.top() + shown.height() / 2,
+                                                             room.bottom() - shown.height() / 2)),
+                  2);
+    }
+    EXPECT_EQ(mode, QHeaderView::ResizeToContents);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QDir>
@@ -32,7 +33,11 @@
 class MainWin {
 public:
     explicit MainWin(std::initializer_list<const char*> args)
-        : Args(args), OldCwd(QDir::currentPath()), Work("vexa-cwd-" + std::to_string(++Count))
+        : MainWin(std::vector<std::string>(args.begin(), args.end()))
+    {
+    }
+    explicit MainWin(std::vector<std::string> args)
+        : Args(std::move(args)), OldCwd(QDir::currentPath()), Work("vexa-cwd-" + std::to_string(++Count))
     {
         QDir::setCurrent(QString::fromStdString(Work.Get().string()));
         // The tip of the day is a dialog of its own: not in these tests.

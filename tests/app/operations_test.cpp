@@ -215,7 +215,11 @@ TEST(NoProgrammer, WithoutTheDemoSwitchAFallBackLeavesOnlySettings)
     EXPECT_EQ(indicator->property("bitmap").toInt(), 1153);
     EXPECT_NE(indicator->toolTip().indexOf("COM1"), -1) << indicator->toolTip().toStdString();
     ASSERT_FALSE(offline.Reports->Shown().empty()) << "why COM1 could not be used";
-    EXPECT_EQ(offline.Reports->Shown().back().Text, "COM1 (/nonexistent/ttyVX0): no such device.");
+    // What to do next closes the report.
+    EXPECT_EQ(offline.Reports->Shown().back().Text,
+              "COM1 (/nonexistent/ttyVX0): no such device.\nChoose the programmer's port in Settings (Software "
+              "Options, Communication port), or start Vexa with -Demo to try every operation without a programmer.");
+    EXPECT_TRUE(indicator->toolTip().startsWith("Off line: no programmer connected\n"));
     unsetenv("VEXA_COM1");
 }
 

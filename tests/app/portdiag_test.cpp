@@ -29,7 +29,8 @@ TEST(PortDiagnosis, ErrnoTellsTheFaultsApart)
     EXPECT_EQ(ClassifyOpenErrno(EACCES), PortFault::NoPermission);
     EXPECT_EQ(ClassifyOpenErrno(EBUSY), PortFault::Busy);
     EXPECT_EQ(ClassifyOpenErrno(ENOTTY), PortFault::NotSerial);
-    EXPECT_EQ(ClassifyOpenErrno(EIO), PortFault::Other);
+    EXPECT_EQ(ClassifyOpenErrno(EIO), PortFault::HungUp);
+    EXPECT_EQ(ClassifyOpenErrno(EINVAL), PortFault::Other);
     const PortProbe denied{1, "/dev/ttyUSB0", PortFault::NoPermission, EACCES};
     EXPECT_EQ(DescribePort(denied), "COM1 (/dev/ttyUSB0): permission denied. Add your user to the dialout group "
                                     "(sudo usermod -aG dialout $USER) and log in again.");

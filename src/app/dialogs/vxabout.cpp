@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include <QLabel>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "dbase32.h"
@@ -19,18 +19,23 @@ const char* const kContinued = "     -  ";
 
 }  // namespace
 
-std::string VersionLine(const std::string& prefix, const clVerInfo& record)
+std::string VersionNumber(const clVerInfo& record)
 {
-    std::string line = prefix + record.GetName();
     if (record.GetAlphaVer() == 0 && record.GetHiVer() == 0 && record.GetLoVer() == 0)
-        return line;
+        return std::string();
     char low[8];
     std::snprintf(low, sizeof low, "%02u", static_cast<unsigned>(record.GetLoVer()));
-    line += " " + std::to_string(record.GetHiVer()) + "." + low;
+    std::string number = std::to_string(record.GetHiVer()) + "." + low;
     if (record.GetAlphaVer() != 0)
-        line += "." + std::string(1, static_cast<char>(record.GetAlphaVer())) + "." +
-                std::to_string(record.GetRebuildVer());
-    return line;
+        number += "." + std::string(1, static_cast<char>(record.GetAlphaVer())) + "." +
+                  std::to_string(record.GetRebuildVer());
+    return number;
+}
+
+std::string VersionLine(const std::string& prefix, const clVerInfo& record)
+{
+    const std::string number = VersionNumber(record);
+    return prefix + record.GetName() + (number.empty() ? std::string() : " " + number);
 }
 
 std::vector<std::string> VersionGroup(const std::string& prefix, const std::vector<clVerInfo>& records)
@@ -54,22 +59,41 @@ vexaAboutDlg::vexaAboutDlg(QWidget* parent, clVXComm& comm, const clDataBase& da
     picture->setPixmap(QPixmap::fromImage(image));
     picture->setAlignment(Qt::AlignCenter);
     picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Versions = new QListWidget(this);
+    // The versions in aligned columns: what, name and number.
+    Versions = new QTreeWidget(this);
     Versions->setObjectName(CtlName(120));
+    Versions->setColumnCount(3);
+    Versions->setHeaderHidden(true);
+    Versions->setRootIsDecorated(false);
     Versions->setSelectionMode(QAbstractItemView::NoSelection);
+    Versions->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture);
     layout->addWidget(Versions, 1);
 
-    auto add = [this](const std::vector<std::string>& lines) {
-        for (const std::string& line : lines)
-            Versions->addItem(QString::fromStdString(line));
+    auto row = [this](const std::string& what, const std::string& name, const std::string& number) {
+        new QTreeWidgetItem(Versions, {QString::fromStdString(what), QString::fromStdString(name),
+                                       QString::fromStdString(number)});
+    };
+    auto add = [this, &row](const std::string& prefix, const std::vector<clVerInfo>& records) {
+        const std::vector<std::string> lines = VersionGroup(prefix, records);
+        Lines.insert(Lines.end(), lines.begin(), lines.end());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const std::string what = prefix.substr(prefix.find_first_not_of(' '));
+            row(i == 0 ? what.substr(0, what.find_last_not_of(' ') + 1) : "-", records[i].GetName(),
+                VersionNumber(records[i]));
+        }
     };
     std::string value;
-    if (version.GetProductName(value))
-        add({value});
-    if (version.GetProductVersion(value))
-        add({"   Software: " + value});
+    const bool named = version.GetProductName(value);
+    if (named) {
+        Lines.push_back(value);
+        row(value, std::string(), std::string());
+    }
+    if (version.GetProductVersion(value)) {
+        Lines.push_back("   Software: " + value);
+        row("Software:", value, std::string());
+    }
 
     // The programmer is asked only while connected to it (or in the
     // demonstration the user asked for).
@@ -93,11 +117,16 @@ vexaAboutDlg::vexaAboutDlg(QWidget* parent, clVXComm& comm, const clDataBase& da
         }
         return records;
     };
-    add(VersionGroup("   Protocol: ", ask(&clVXComm::GetProtocolVer)));
-    add(VersionGroup("   Device:   ", ask(&clVXComm::GetVXVer)));
+    add("   Protocol: ", ask(&clVXComm::GetProtocolVer));
+    add("   Device:   ", ask(&clVXComm::GetVXVer));
     std::vector<clVerInfo> db;
     database.GetVer(db);
-    add(VersionGroup("   DBase:    ", db));
+    add("   DBase:    ", db);
+    for (int column = 0; column < Versions->columnCount(); ++column)
+        Versions->resizeColumnToContents(column);
+    // The product name stands over all three columns.
+    if (named)
+        Versions->topLevelItem(0)->setFirstColumnSpanned(true);
 }
 
 vexaAboutDlg::~vexaAboutDlg() = default;
@@ -105,7 +134,7 @@ vexaAboutDlg::~vexaAboutDlg() = default;
 QStringList vexaAboutDlg::GetLines() const
 {
     QStringList lines;
-    for (int i = 0; i < Versions->count(); ++i)
-        lines << Versions->item(i)->text();
+    for (const std::string& line : Lines)
+        lines << QString::fromStdString(line);
     return lines;
 }

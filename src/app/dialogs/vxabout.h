@@ -14,10 +14,14 @@
 
 #include "vxrcver.h"
 
-class QListWidget;
+class QTreeWidget;
 class clDataBase;
 class clVXComm;
 class clVerInfo;
+
+// The version of a record: "3.05", "3.05.b.2" with an alpha letter, or
+// nothing when it is 0.0.
+[[nodiscard]] std::string VersionNumber(const clVerInfo& record);
 
 // One version record as a line: "<prefix><name> 3.05", "... 3.05.b.2" with an
 // alpha letter, or the name alone when the version is 0.0.
@@ -35,9 +39,11 @@ public:
 
     // 1 when a query of the programmer failed.
     std::uint8_t IsCommFailed() const { return CommFailed; }
+    // The versions as lines of text, a line per row of the list.
     QStringList GetLines() const;
 
 private:
-    QListWidget* Versions;
+    QTreeWidget* Versions;
+    std::vector<std::string> Lines;
     std::uint8_t CommFailed = 0;
 };

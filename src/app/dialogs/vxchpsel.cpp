@@ -1,5 +1,7 @@
 #include "vxchpsel.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QTimer>
@@ -16,6 +18,11 @@ const QString kHistorySection = QStringLiteral("Device History");
 constexpr int kIdRole = Qt::UserRole;
 
 QString HistoryValue(int n) { return QStringLiteral("Device#%1").arg(n); }
+
+// The least width of the Name column, and the room beside a name for the
+// cell's margins and the gap after its picture.
+constexpr int kNameWidth = 105;
+constexpr int kNamePadding = 16;
 
 // The picture of a device type: 0 and 4 a plain device, 1 and 2 a memory,
 // 3 a microcontroller; other types have none.
@@ -54,7 +61,13 @@ clVndrChpWnd::clVndrChpWnd(QWidget* parent, const clDataBase& database) : QSplit
     Vendors->setColumnWidth(0, 135);
     Devices = MakeList(this, 103);
     Devices->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Adapter")});
-    Devices->setColumnWidth(0, 105);
+    // The Name column holds the longest name of the database beside its
+    // picture (how wide that is depends on the font), and never less than 105.
+    int widest = 0;
+    for (const clDeviceFilter::Device& device : Filter.GetDevices())
+        widest = std::max(widest, Devices->fontMetrics().horizontalAdvance(QString::fromStdString(device.Name)));
+    const int decoration = Devices->iconSize().width() > 0 ? Devices->iconSize().width() : 16;
+    Devices->setColumnWidth(0, std::max(kNameWidth, widest + decoration + kNamePadding));
     Devices->setColumnWidth(1, 95);
     addWidget(Vendors);
     addWidget(Devices);
@@ -101,6 +114,33 @@ void clVndrChpWnd::ApplyFilter(const QString& filter)
             Vendors->setCurrentItem(again);
     }
     Vendors->setUpdatesEnabled(true);
+}
+
+void clVndrChpWnd::ShowDevice(std::uint16_t id)
+{
+    // Among all devices, when the filter lists them.
+    for (int i = 0; i < Vendors->topLevelItemCount(); ++i)
+        if (Vendors->topLevelItem(i)->data(0, kIdRole).toInt() == 0)
+            Vendors->setCurrentItem(Vendors->topLevelItem(i));
+    for (int i = 0; i < Devices->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = Devices->topLevelItem(i);
+        if (item->data(0, kIdRole).toUInt() != id)
+            continue;
+        Devices->setCurrentItem(item);
+        Devices->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+        return;
+    }
+}
+
+void clVndrChpWnd::showEvent(QShowEvent* e)
+{
+    QSplitter::showEvent(e);
+    // Only a laid-out list knows where the selected device is: once the
+    // window is laid out.
+    QTimer::singleShot(0, this, [this] {
+        if (const QList<QTreeWidgetItem*> selected = Devices->selectedItems(); !selected.isEmpty())
+            Devices->scrollToItem(selected.front(), QAbstractItemView::PositionAtCenter);
+    });
 }
 
 void clVndrChpWnd::VendorSelectionChanged()
@@ -202,6 +242,22 @@ clChpSelDlg::clChpSelDlg(QWidget* parent, const clDataBase& database) : QWidget(
 }
 
 clChpSelDlg::~clChpSelDlg() = default;
+
+void clChpSelDlg::ShowDevice(std::uint16_t id)
+{
+    Splitter->ShowDevice(id);
+    FocusFilter = true;
+}
+
+void clChpSelDlg::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Typing filters at once: the focus goes to the filter once the dialog
+    // has given it to its first control.
+    if (FocusFilter)
+        QTimer::singleShot(0, FilterBox, [this] { FilterBox->setFocus(); });
+    FocusFilter = false;
+}
 
 void clChpSelDlg::CmOk()
 {

@@ -26,6 +26,8 @@ public:
 
     // Lists the vendors and devices that the text matches (any case).
     void ApplyFilter(const QString& filter);
+    // Selects the device among all devices, in view.
+    void ShowDevice(std::uint16_t id);
     // The device whose information is shown; 0 when none.
     std::uint16_t GetSelectedDevice() const { return SelectedDevice; }
     const clDeviceFilter& GetFilter() const { return Filter; }
@@ -35,6 +37,9 @@ signals:
     void InfoChanged(const QString& text);
     // A device was double-clicked: the dialog closes as with OK.
     void DeviceChosen();
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     void VendorSelectionChanged();
@@ -59,6 +64,9 @@ public:
     // The dialog's OK: takes the selected device and puts it first in the
     // device history.
     void CmOk();
+    // The page opens on this device, selected and in view, with the focus
+    // in the filter.
+    void ShowDevice(std::uint16_t id);
     // The device taken by OK; 0 when none was selected.
     std::uint16_t GetChipId() const { return ChipId; }
     clVndrChpWnd& GetSplitter() { return *Splitter; }
@@ -66,9 +74,14 @@ public:
 signals:
     void DeviceChosen();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     clVndrChpWnd* Splitter;
     QComboBox* FilterBox;
     QLabel* Info;
     std::uint16_t ChipId = 0;
+    // The filter takes the focus when the page is shown next.
+    bool FocusFilter = false;
 };

@@ -100,6 +100,12 @@ clSettingDlg::clSettingDlg(QWidget* parent, const clDataBase& database, clVXComm
 
 clSettingDlg::~clSettingDlg() = default;
 
+void clSettingDlg::ShowDevice(std::uint16_t id)
+{
+    if (Devices->isEnabled())
+        Devices->ShowDevice(id);
+}
+
 std::uint16_t clSettingDlg::GetChipId() const { return Devices->GetChipId(); }
 int clSettingDlg::GetComPort() const { return Software->GetComPort(); }
 std::uint8_t clSettingDlg::GetFlyover() const { return Software->GetOptions().Flyover; }

@@ -45,6 +45,9 @@ public:
     bool HasFreqText() const;
     std::uint8_t IsCommFailed() const;
 
+    // The Devices page opens on the device in use, when the page is offered.
+    void ShowDevice(std::uint16_t id);
+
     clChpSelDlg& GetDevicesPage() { return *Devices; }
     clVxSndDlg& GetSoftwarePage() { return *Software; }
     vexaAboutDlg& GetAboutPage() { return *About; }

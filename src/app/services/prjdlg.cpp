@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,6 +87,9 @@ void TvexaFileDlg::Place(QWidget* panel)
     top->addWidget(panel);
     // A dialog inside another one is not shown with it by itself.
     Files->setVisible(true);
+    // The list's columns are as wide as what they show.
+    if (auto* details = Files->findChild<QTreeView*>())
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TypeChanged();
 }
 
@@ -102,6 +109,22 @@ void TvexaFileDlg::FileAccepted(const QString& name)
 {
     FileName = QFileInfo(name).absoluteFilePath();
     accept();
+}
+
+void TvexaFileDlg::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!main || e->spontaneous())
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(main->frameGeometry().center());
+    if (const QScreen* screen = main->screen()) {
+        const QRect room = screen->availableGeometry();
+        frame.moveLeft(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - frame.height())));
+    }
+    move(frame.topLeft());
 }
 
 void TvexaFileDlg::keyPressEvent(QKeyEvent* e)

@@ -71,6 +71,8 @@ protected:
     // The file dialog accepted name; the dialog ends with it.
     virtual void FileAccepted(const QString& name);
     void keyPressEvent(QKeyEvent* e) override;
+    // Opens centred over the main window, inside the screen.
+    void showEvent(QShowEvent* e) override;
 
     QFileDialog* Files = nullptr;
     int Type = 0;

@@ -40,6 +40,17 @@ bool VxApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
+bool VxApplication::Guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (...) {
+        Escaped(std::current_exception());
+        return false;
+    }
+}
+
 void VxApplication::Escaped(const std::exception_ptr& error)
 {
     if (Fatal)

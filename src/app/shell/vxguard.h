@@ -28,6 +28,9 @@ public:
     ~VxApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
+    // Runs work outside the event loop (the start-up) under the same guard:
+    // false when an exception escaped it.
+    bool Guarded(const std::function<void()>& work);
 
     // The first escaped exception makes the program fatal: it then only
     // winds down.

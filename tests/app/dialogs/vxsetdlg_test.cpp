@@ -216,6 +216,36 @@ TEST_F(Settings, TypingAFilterListsTheMatchingVendorsAndDevices)
                                       "Filtered Group devices: 0"));
 }
 
+// The page opens on the device in use, selected and in view among all
+// devices, with the focus in the filter, so that typing filters at once.
+// The Name column holds the longest name.
+TEST_F(Settings, TheDevicesPageOpensOnTheDeviceInUseWithTheFocusInTheFilter)
+{
+    auto dialog = MakeDialog();
+    clChpSelDlg& page = dialog->GetDevicesPage();
+    auto* devices = Ctl<QTreeWidget>(page, 103);
+    const auto& all = page.GetSplitter().GetFilter().GetDevices();
+    ASSERT_GT(all.size(), 20u);
+    const clDeviceFilter::Device& last = all.back();
+    dialog->ShowDevice(last.Code);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_EQ(devices->selectedItems().size(), 1);
+    QTreeWidgetItem* item = devices->selectedItems().front();
+    EXPECT_EQ(item->text(0), QString::fromStdString(last.Name));
+    EXPECT_TRUE(devices->viewport()->rect().contains(devices->visualItemRect(item))) << "in view";
+    QTRY_VERIFY(Ctl<QComboBox>(page, 101)->hasFocus());
+    EXPECT_EQ(page.GetSplitter().GetSelectedDevice(), last.Code);
+
+    int widest = 0;
+    for (const clDeviceFilter::Device& d : all)
+        widest = std::max(widest, devices->fontMetrics().horizontalAdvance(QString::fromStdString(d.Name)));
+    EXPECT_GE(devices->columnWidth(0), std::max(105, widest + devices->iconSize().width()));
+
+    QTest::keyClicks(QApplication::focusWidget(), "51F");
+    EXPECT_EQ(devices->topLevelItemCount(), 11) << "typing filtered at once";
+}
+
 TEST_F(Settings, TheVendorListKeepsASelection)
 {
     auto dialog = MakeDialog();
@@ -499,6 +529,27 @@ TEST_F(Settings, AboutListsProgramProtocolProgrammerAndDatabase)
     EXPECT_EQ(lines[4], "     -  Boot 1.00.b.3");
     EXPECT_TRUE(lines[5].startsWith("   DBase:    VXDB ")) << lines[5].toStdString();
     EXPECT_EQ(dialog->IsCommFailed(), 0);
+
+    // On screen the versions stand in columns: what, name, number.
+    auto* grid = Ctl<QTreeWidget>(dialog->GetAboutPage(), 120);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->columnCount(), 3);
+    const auto row = [grid](int i) {
+        const QTreeWidgetItem* item = grid->topLevelItem(i);
+        return QStringList{item->text(0), item->text(1), item->text(2)};
+    };
+    EXPECT_EQ(row(2), (QStringList{"Protocol:", "VXComm-Demo", "3.00"}));
+    EXPECT_EQ(row(3), (QStringList{"Device:", "VX-1", "2.07"}));
+    EXPECT_EQ(row(4), (QStringList{"-", "Boot", "1.00.b.3"}));
+    EXPECT_EQ(grid->topLevelItem(5)->text(0), "DBase:");
+    dialog->GetTabs().setCurrentWidget(&dialog->GetAboutPage());
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    for (int column = 0; column < 3; ++column)
+        for (int i = 1; i < grid->topLevelItemCount(); ++i)
+            EXPECT_GE(grid->columnWidth(column),
+                      grid->fontMetrics().horizontalAdvance(grid->topLevelItem(i)->text(column)))
+                << "row " << i << " column " << column;
 }
 
 TEST_F(Settings, AboutWithoutAnswerFromTheProgrammerSaysNotConnected)
