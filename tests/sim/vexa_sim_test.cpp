@@ -86,8 +86,13 @@ TEST_F(StandaloneProgram, PrintsItsPortAndAnswersThere)
         FAIL() << "cannot start " << program << ": error " << spawned;
     }
 
+    // The pipe stays open until the program ends: it prints more than the first line, and a
+    // closed pipe would end it with SIGPIPE.
     const std::string line = ReadLine(out[0], std::chrono::seconds(10));
-    ::close(out[0]);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{out[0]};
     const std::string prefix = "VEXA_COM1=";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     {
