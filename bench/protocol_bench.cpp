@@ -92,7 +92,7 @@ struct Bench {
         comm = std::make_unique<clVXComm>(static_cast<int>(args.size()), argv.data(), db);
         comm->SetupDevice(kDevice);
         comm->Connect(VX_PORT_CFG{1, 1, 1});
-        buf.SetParams(kSize, clAdrs(0));
+        hasBuffer = buf.SetParams(kSize, clAdrs(0)) == 1;
         buf.SetSpaceId(1);
     }
 
@@ -102,6 +102,7 @@ struct Bench {
     std::vector<char*> argv;
     std::unique_ptr<clVXComm> comm;
     clVXHugeBuffer buf{nullptr, "Bench"};
+    bool hasBuffer = false;
 };
 
 template <class Op>
@@ -109,6 +110,10 @@ void Measure(benchmark::State& state, Bench& b, double limitMs, std::uint32_t ba
 {
     if (b.comm->GetProtocol() != 1) {
         state.SkipWithError("the simulated programmer did not connect");
+        return;
+    }
+    if (!b.hasBuffer) {
+        state.SkipWithError("no memory for the buffer");
         return;
     }
     double ms = 0;

@@ -27,7 +27,8 @@ void MainDia::CmOpen()
     if (Closing || !page)
         return;
     const int space = page->GetSpaceNo();
-    clVXHugeBuffer* buf = GetSpcBuf(space);
+    // The page's own buffer: the security page's block is not its buffer's.
+    clVXHugeBuffer* buf = page->GetBuf();
     EnableButtons(0);
     SetStatusColour(kStatusBusy);
     const int lastFill = page->GetLastFill();

@@ -19,6 +19,7 @@
 #include "optctlqt.h"
 #include "portdiag.h"
 #include "spcadrsdlg.h"
+#include "spcscrtydlg.h"
 #include "startup.h"
 #include "vexabuff.h"
 #include "vexaopts.h"
@@ -282,4 +283,7 @@ void MainDia::InitSpcBuffers()
                 (void)(type == ftBinary ? page->LoadBin(name) : page->LoadHex(name, type));
         }
     }
+    // The fill above took the lock bits the project's boxes choose.
+    if (auto* scrty = dynamic_cast<clSpcScrtyDlg*>(SpcHandlers[2].GetDlg()))
+        scrty->KeepLockBits();
 }

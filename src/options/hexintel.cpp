@@ -34,12 +34,12 @@ void clHexIntelStream::ReadRecord()
     Checksum = 0;
     if (TakeRecordStart() != ':')
         Throw(hexErrStart);
-    unsigned char count = 0;
-    std::uint16_t address = 0;
-    unsigned char type = 0;
-    TransferHexByte(count);
-    TransferHexWord(address);
-    TransferHexByte(type);
+    // Count, address (high byte first) and type.
+    std::uint8_t head[4];
+    ReadHexBytes(head, 4);
+    const unsigned char count = head[0];
+    const auto address = static_cast<std::uint16_t>(head[1] << 8 | head[2]);
+    const unsigned char type = head[3];
     switch (type) {
     case recData: {
         clAdrs& next = Queue.GetAdrs();
@@ -125,17 +125,14 @@ void clHexIntelStream::WriteRecord()
         if (Format == hexIntelExt)
             n = std::min<unsigned>(n, 0x10000u - (first & 0xFFFFu));
     }
-    BeginRecord(":");
+    ReserveRecord();
     std::uint8_t record[4 + 255];
     record[0] = static_cast<std::uint8_t>(n);
     record[1] = static_cast<std::uint8_t>(first >> 8);
     record[2] = static_cast<std::uint8_t>(first);
     record[3] = recData;
     Queue.GetRun(record + 4, n);
-    WriteHexBytes(record, 4 + n);
-    const auto sum = static_cast<std::uint8_t>(-Checksum);
-    WriteHexBytes(&sum, 1);
-    FinishRecord(true);
+    PutRecord(":", record, 4 + n, false);
 }
 
 HEX_STATUS clHexIntelStream::SetAddress(const clAdrs& adrs)

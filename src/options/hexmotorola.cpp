@@ -90,12 +90,11 @@ void clHexMotorolaStream::ReadRecord()
     const bool data = type >= 1 && type <= 3;
     const bool end = type >= 7;
 
+    std::uint8_t addressBytes[4];
+    ReadHexBytes(addressBytes, addressLength);
     std::uint32_t address = 0;
-    for (unsigned i = 0; i < addressLength; ++i) {
-        unsigned char b = 0;
-        TransferHexByte(b);
-        address = address << 8 | b;
-    }
+    for (unsigned i = 0; i < addressLength; ++i)
+        address = address << 8 | addressBytes[i];
     if (data || end)
         CheckWidth(addressLength * 8);
     if (end) {
@@ -132,7 +131,7 @@ void clHexMotorolaStream::WriteRecord()
 {
     const unsigned addressLength = WriteAddressLength();
     const char* start = addressLength == 2 ? "S1" : addressLength == 3 ? "S2" : "S3";
-    BeginRecord(start);
+    ReserveRecord();
     const std::uint32_t first = FirstQueuedLinear();
     // The count byte also covers the address and the checksum.
     const unsigned n =
@@ -142,10 +141,7 @@ void clHexMotorolaStream::WriteRecord()
     for (unsigned i = 0; i < addressLength; ++i)
         record[1 + i] = static_cast<std::uint8_t>(first >> (8 * (addressLength - 1 - i)));
     Queue.GetRun(record + 1 + addressLength, n);
-    WriteHexBytes(record, 1 + addressLength + n);
-    const auto sum = static_cast<std::uint8_t>(0xFF - Checksum);
-    WriteHexBytes(&sum, 1);
-    FinishRecord(true);
+    PutRecord(start, record, 1 + addressLength + n, true);
 }
 
 HEX_STATUS clHexMotorolaStream::SetAddress(const clAdrs& adrs)

@@ -29,7 +29,8 @@ void clHexQueue::PutRun(const std::uint8_t* bytes, std::size_t n)
         tail -= Ring.size();
     const std::size_t first = std::min(n, Ring.size() - tail);
     std::memcpy(Ring.data() + tail, bytes, first);
-    std::memcpy(Ring.data(), bytes + first, n - first);
+    if (first < n)
+        std::memcpy(Ring.data(), bytes + first, n - first);
     Count = static_cast<std::uint16_t>(Count + n);
 }
 
@@ -38,7 +39,8 @@ void clHexQueue::GetRun(std::uint8_t* bytes, std::size_t n)
     VX_ASSERT(n <= Count);
     const std::size_t first = std::min(n, Ring.size() - Head);
     std::memcpy(bytes, Ring.data() + Head, first);
-    std::memcpy(bytes + first, Ring.data(), n - first);
+    if (first < n)
+        std::memcpy(bytes + first, Ring.data(), n - first);
     std::size_t head = Head + n;
     if (head >= Ring.size())
         head -= Ring.size();

@@ -1,8 +1,13 @@
 #include "hexstrm.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "vxassert.h"
 
@@ -19,6 +24,120 @@ constexpr std::size_t kLongestRecord = 2 + 2 * (1 + 4 + 255 + 1) + 2;
 
 // Written text handed to the file at once.
 constexpr std::size_t kTextBlock = 64 * 1024;
+
+// The upper-case digit pairs of four bytes (in memory order, as a little-
+// endian word) as eight characters in memory order, computed on all of them
+// at once: each nibble gets a byte of its own, then '0' is added, and 7 more
+// to each nibble from 10 up.
+std::uint64_t HexDigits4(std::uint32_t four)
+{
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t x = four;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFull;
+    // Each byte's high nibble first (the lower address), its low one after.
+    const std::uint64_t nibbles = (x >> 4 & 0x000F000F000F000Full) | (x & 0x000F000F000F000Full) << 8;
+    const std::uint64_t letters = (nibbles + 0x0606060606060606ull) >> 4 & 0x0101010101010101ull;
+    return nibbles + 0x3030303030303030ull + letters * 7;
+}
+
+// Four bytes as their eight characters; answers the sum of the bytes.
+unsigned HexDigitsOf4(const std::uint8_t* bytes, char* text)
+{
+    std::uint32_t four = 0;
+    std::memcpy(&four, bytes, 4);
+    const std::uint64_t digits = HexDigits4(four);
+    std::memcpy(text, &digits, 8);
+    return unsigned{bytes[0]} + bytes[1] + bytes[2] + bytes[3];
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes as 32 characters the same way, a vector at a time; answers
+// the sum of the bytes.
+unsigned HexDigits16(const std::uint8_t* bytes, char* text)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low);
+    const __m128i lo = _mm_and_si128(v, low);
+    const auto ascii = [](__m128i n) {
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+        return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letter);
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), ascii(_mm_unpacklo_epi8(hi, lo)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 16), ascii(_mm_unpackhi_epi8(hi, lo)));
+    const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
+    return static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+}
+#else
+unsigned HexDigits16(const std::uint8_t* bytes, char* text)
+{
+    unsigned sum = 0;
+    for (int i = 0; i < 16; i += 4)
+        sum += HexDigitsOf4(bytes + i, text + 2 * i);
+    return sum;
+}
+#endif
+
+#if defined(__SSE2__)
+// Each character of the vector as the value of its digit; valid: every one
+// of them is a digit.
+__m128i DigitValues16(__m128i c, bool& valid)
+{
+    // Unsigned a <= b as a byte mask.
+    const auto atMost = [](__m128i a, __m128i b) { return _mm_cmpeq_epi8(_mm_subs_epu8(a, b), _mm_setzero_si128()); };
+    const __m128i digit = _mm_sub_epi8(c, _mm_set1_epi8('0'));
+    const __m128i isDigit = atMost(digit, _mm_set1_epi8(9));
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i isLetter = atMost(letter, _mm_set1_epi8(5));
+    valid = _mm_movemask_epi8(_mm_or_si128(isDigit, isLetter)) == 0xFFFF;
+    return _mm_or_si128(_mm_and_si128(isDigit, digit),
+                        _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+}
+
+// Sixteen bytes from their 32 digits, their sum added to sum: false, with
+// nothing stored, when a character is no digit.
+bool DecodeHex16(const char* text, std::uint8_t* bytes, unsigned& sum)
+{
+    bool validA = false;
+    bool validB = false;
+    const __m128i a = DigitValues16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), validA);
+    const __m128i b = DigitValues16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16)), validB);
+    if (!validA || !validB)
+        return false;
+    // In each 16-bit lane the first digit is the low byte: the high nibble.
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    const __m128i wordsA = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, low), 4), _mm_srli_epi16(a, 8));
+    const __m128i wordsB = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low), 4), _mm_srli_epi16(b, 8));
+    const __m128i v = _mm_packus_epi16(wordsA, wordsB);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), v);
+    const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
+    sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    return true;
+}
+#else
+bool DecodeHex16(const char*, std::uint8_t*, unsigned&) { return false; }
+#endif
+
+// Decodes n bytes from the 2n digits of text, adding them to sum: the number
+// decoded, less than n when the pair after them holds a character that is no
+// digit. values: each character's digit value, -1 for none.
+unsigned DecodeHex(const char* text, std::uint8_t* bytes, unsigned n, unsigned& sum,
+                   const std::array<signed char, 256>& values)
+{
+    unsigned i = 0;
+    for (; i + 16 <= n && DecodeHex16(text + 2 * i, bytes + i, sum); i += 16) {
+    }
+    for (; i < n; ++i) {
+        const int h = values[static_cast<unsigned char>(text[2 * i])];
+        const int l = values[static_cast<unsigned char>(text[2 * i + 1])];
+        if (h < 0 || l < 0)
+            return i;
+        bytes[i] = static_cast<std::uint8_t>(h * 16 + l);
+        sum += bytes[i];
+    }
+    return n;
+}
 
 }  // namespace
 
@@ -204,7 +323,7 @@ HEX_STATUS clHexStream::Pump()
         return hexStop;
     const bool reading = Mode == hexRead;
     for (;;) {
-        if (AtEof() || Failed() || QueueInUse())
+        if (AtEof() || Failed() || !NeedsRecord())
             return hexContinue;
         Manager->StepProgress();
         try {
@@ -261,24 +380,33 @@ char clHexStream::TakeChar()
     return static_cast<char>(c);
 }
 
-void clHexStream::ReadHexData(unsigned n, bool keep)
+bool clHexStream::DecodeRead(std::uint8_t* bytes, unsigned n, unsigned& done)
 {
+    VX_ASSERT(n <= 255);
     // With all characters read already, neither the end of the file nor a
     // failed read can come between them, so every state test would pass.
-    if (const char* text = Reader.Look(2 * std::size_t{n})) {
-        for (unsigned i = 0; i < n; ++i) {
-            const int h = kHexValues[static_cast<unsigned char>(text[2 * i])];
-            const int l = kHexValues[static_cast<unsigned char>(text[2 * i + 1])];
-            if (h < 0 || l < 0) {
-                Reader.Skip(2 * std::size_t{i} + 2);
-                Throw(hexErrRecord);
-            }
-            const auto b = static_cast<unsigned char>(h * 16 + l);
-            Checksum = static_cast<unsigned char>(Checksum + b);
-            if (keep)
-                Queue.Put(b);
-        }
-        Reader.Skip(2 * std::size_t{n});
+    const char* text = Reader.Look(2 * std::size_t{n});
+    if (text == nullptr)
+        return false;
+    unsigned sum = Checksum;
+    done = DecodeHex(text, bytes, n, sum, kHexValues);
+    Checksum = static_cast<unsigned char>(sum);
+    // A bad pair is taken, as TransferHexByte takes it.
+    Reader.Skip(2 * std::size_t{done < n ? done + 1 : n});
+    return true;
+}
+
+void clHexStream::ReadHexData(unsigned n, bool keep)
+{
+    std::uint8_t bytes[255];
+    unsigned done = 0;
+    if (DecodeRead(bytes, n, done)) {
+        // The bytes before a bad pair reach the queue, as they would one by
+        // one.
+        if (keep)
+            Queue.PutRun(bytes, done);
+        if (done < n)
+            Throw(hexErrRecord);
         return;
     }
     for (unsigned i = 0; i < n; ++i) {
@@ -287,6 +415,18 @@ void clHexStream::ReadHexData(unsigned n, bool keep)
         if (keep)
             Queue.Put(b);
     }
+}
+
+void clHexStream::ReadHexBytes(std::uint8_t* bytes, unsigned n)
+{
+    unsigned done = 0;
+    if (DecodeRead(bytes, n, done)) {
+        if (done < n)
+            Throw(hexErrRecord);
+        return;
+    }
+    for (unsigned i = 0; i < n; ++i)
+        TransferHexByte(bytes[i]);
 }
 
 void clHexStream::WriteHexBytes(const std::uint8_t* bytes, std::size_t n)
@@ -323,6 +463,37 @@ void clHexStream::BeginRecord(const char* start)
     while (*start != '\0')
         Text[TextLength++] = *start++;
     CheckState();
+}
+
+void clHexStream::ReserveRecord()
+{
+    if (Text.size() - TextLength < kLongestRecord)
+        WriteText();
+    CheckState();
+}
+
+void clHexStream::PutRecord(std::string_view start, const std::uint8_t* bytes, std::size_t n, bool onesComplement)
+{
+    VX_ASSERT(TextLength + start.size() + 2 * n + 4 <= Text.size());
+    char* text = Text.data() + TextLength;
+    // One or two characters, copied without a call.
+    for (const char c : start)
+        *text++ = c;
+    unsigned sum = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16, text += 32)
+        sum += HexDigits16(bytes + i, text);
+    for (; i + 4 <= n; i += 4, text += 8)
+        sum += HexDigitsOf4(bytes + i, text);
+    for (; i < n; ++i, text += 2) {
+        std::memcpy(text, kHexPairs[bytes[i]].data(), 2);
+        sum += bytes[i];
+    }
+    const auto check = static_cast<std::uint8_t>(onesComplement ? ~sum : 0u - sum);
+    std::memcpy(text, kHexPairs[check].data(), 2);
+    text[2] = '\r';
+    text[3] = '\n';
+    TextLength = static_cast<std::size_t>(text + 4 - Text.data());
 }
 
 void clHexStream::FinishRecord(bool lineEnd)

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cladrs.h"
@@ -169,6 +170,9 @@ protected:
     // Reading: the n data bytes of a record, into the queue when keep is set
     // (else dropped).
     void ReadHexData(unsigned n, bool keep);
+    // Reading: n bytes (at most 255) into bytes, exactly as n TransferHexByte
+    // calls read them.
+    void ReadHexBytes(std::uint8_t* bytes, unsigned n);
     // Writing: n bytes as upper-case digit pairs, added to the checksum;
     // then the state test.
     void WriteHexBytes(const std::uint8_t* bytes, std::size_t n);
@@ -190,6 +194,13 @@ protected:
     // line end ("\r\n") or, for the end record, without.
     void BeginRecord(const char* start);
     void FinishRecord(bool lineEnd);
+    // Writing a data record in one go: ReserveRecord makes room for it and
+    // runs the state test (as BeginRecord does); PutRecord then writes the
+    // start characters, the bytes as digit pairs, their checksum (the two's
+    // complement of their sum, or with onesComplement the ones' complement)
+    // and the line end.
+    void ReserveRecord();
+    void PutRecord(std::string_view start, const std::uint8_t* bytes, std::size_t n, bool onesComplement);
     // Writing: the first steps of SetAddress (refuse a failed stream, write
     // every queued byte); hexContinue when the address may change.
     HEX_STATUS FlushQueue();
@@ -218,10 +229,21 @@ protected:
     clHexMenagerInterface* Manager;
 
 private:
+    // Reading n bytes (at most 255) when their characters are all read
+    // already (else false): done of them are decoded, and the reader is past
+    // them and past a bad pair that ends them early.
+    bool DecodeRead(std::uint8_t* bytes, unsigned n, unsigned& done);
     HEX_STATUS Pump();
     // Whether the queue needs no record yet: a reading stream still holds
     // bytes, a writing one still has room.
     bool QueueInUse() const { return Mode == hexRead ? !Queue.IsEmpty() : !Queue.IsFull(); }
+    // Whether the pump goes on with another record: a reading stream's queue
+    // is empty; a writing one's is full or holds a whole record (which is
+    // then the same record that a full queue would give).
+    bool NeedsRecord()
+    {
+        return Mode == hexRead ? Queue.IsEmpty() : Queue.IsFull() || Queue.GetCount() >= Manager->GetRecordWidth();
+    }
     void CheckFlags();
     // Hands the written records to the file; a short write fails the file.
     void WriteText();

@@ -96,8 +96,10 @@ public:
     [[nodiscard]] virtual int GetHelpCtx() const = 0;
     // GetHelpCtx for a control of the page (at any depth), else 0.
     [[nodiscard]] int GetHelpCtxFor(const QWidget* w) const;
-    [[nodiscard]] virtual std::uint8_t GetLastFill() const { return LastFill; }
-    virtual void SetLastFill(std::uint8_t fill) { LastFill = fill; }
+    // The fill last chosen in the open dialog, the option of the block under
+    // which the page files its data file, so that the project keeps it.
+    [[nodiscard]] virtual std::uint8_t GetLastFill() const;
+    virtual void SetLastFill(std::uint8_t fill);
 
     // Data files and the project (sbasefile.cpp). Each answers false when
     // nothing was done; the user was told why.
@@ -133,6 +135,9 @@ protected:
     void showEvent(QShowEvent* e) override;
     // Runs the steps on the page's buffer, in order.
     void RunSteps(const std::vector<SpcStep>& steps);
+    // The automatic steps the project asks for and what the selected device
+    // offers of them; the page's own answers are left unset.
+    [[nodiscard]] ProgramSteps DeviceSteps() const;
 
     clService* m_pService;
     clVXHugeBuffer* m_pBuf;
@@ -149,5 +154,4 @@ private:
 
     SPC_PAGE Page;
     QPointer<QWidget> m_hLastFocus;
-    std::uint8_t LastFill = 0xFF;
 };

@@ -264,6 +264,16 @@ bool clSpcBaseDlg::TakeLoad(const QString& path, int type, std::uint64_t landed,
     return true;
 }
 
+std::uint8_t clSpcBaseDlg::GetLastFill() const
+{
+    return OptValue<clLastFill>(*m_pService, SpaceOptId(static_cast<std::uint32_t>(GetRefBlock()), spcLastFill));
+}
+
+void clSpcBaseDlg::SetLastFill(std::uint8_t fill)
+{
+    SetOptValue<clLastFill>(*m_pService, SpaceOptId(static_cast<std::uint32_t>(GetRefBlock()), spcLastFill), fill);
+}
+
 bool clSpcBaseDlg::SaveProject(const QString& path, int saveOption, const QString& description)
 {
     return SaveProjectFile(*m_pService, path, saveOption, description);

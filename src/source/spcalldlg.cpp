@@ -6,7 +6,6 @@
 #include <QTabBar>
 
 #include "chklist.h"
-#include "dbase32.h"
 #include "prjdlg.h"
 #include "spchndlr.h"
 #include "spctext.h"
@@ -126,15 +125,8 @@ void clSpcAllDlg::TransferOpt(int direction)
 
 void clSpcAllDlg::DoProgram()
 {
-    const AutoStepOpts steps = m_pService->GetAutoSteps();
-    const clDBChipInfo chip = m_pService->GetDataBase().GetChipInfo(m_pService->GetChipId());
-    AllProgramOpts opts;
-    opts.autoSigChk = steps.sigChk != 0;
-    opts.autoErase = steps.erase != 0;
-    opts.autoBlkChk = steps.blkChk != 0;
-    opts.sigChkAvail = chip.IsSigChkAvail() != 0;
     clHubDevice device(*m_pService);
-    Run.DoProgram(opts, device);
+    Run.DoProgram(DeviceSteps(), device);
 }
 
 void clSpcAllDlg::Read() { Run.Read(); }

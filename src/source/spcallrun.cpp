@@ -61,7 +61,7 @@ bool clSpcAllRun::IsActionAvail(int action)
     }
 }
 
-void clSpcAllRun::DoProgram(const AllProgramOpts& opts, clAllDevice& device)
+void clSpcAllRun::DoProgram(const ProgramSteps& opts, clAllDevice& device)
 {
     bool anyChecked = false;
     for (const clCheckListItem& item : Items)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chkitem.h"
+#include "spcsteps.h"
 
 class clOptSrvInterface;
 
@@ -41,14 +42,6 @@ public:
     virtual void EraseAll() = 0;
 };
 
-// The project's automatic steps and the device's signature check.
-struct AllProgramOpts {
-    bool autoSigChk = false;
-    bool autoErase = false;
-    bool autoBlkChk = false;
-    bool sigChkAvail = false;
-};
-
 // A tab's text as an entry shows it: without the '&' that marks a key ("&&"
 // stands for one '&'), at most 29 characters.
 [[nodiscard]] std::string AllEntryText(const std::string& tabText);
@@ -64,7 +57,9 @@ public:
     [[nodiscard]] bool IsActionAvail(int action);
     // Every failure leaves at once: a failed signature check, erase or
     // blank check programs nothing.
-    void DoProgram(const AllProgramOpts& opts, clAllDevice& device);
+    // opts: the project's automatic steps and the device's signature check
+    // (the page's own answers are not read).
+    void DoProgram(const ProgramSteps& opts, clAllDevice& device);
     void Read();
     // The 16-bit sum of the spaces' checksums.
     [[nodiscard]] std::uint16_t ChkSum();

@@ -46,7 +46,7 @@ void clSpcBaseDlg::RunSteps(const std::vector<SpcStep>& steps)
     }
 }
 
-void clSpcBaseDlg::DoProgram()
+ProgramSteps clSpcBaseDlg::DeviceSteps() const
 {
     const AutoStepOpts opts = m_pService->GetAutoSteps();
     const clDBChipInfo chip = m_pService->GetDataBase().GetChipInfo(m_pService->GetChipId());
@@ -56,6 +56,12 @@ void clSpcBaseDlg::DoProgram()
     in.autoBlkChk = opts.blkChk != 0;
     in.sigChkAvail = chip.IsSigChkAvail() != 0;
     in.eraseAvail = chip.IsEraseAvail() != 0;
+    return in;
+}
+
+void clSpcBaseDlg::DoProgram()
+{
+    ProgramSteps in = DeviceSteps();
     in.pageErases = IsActionAvail(actErase);
     in.pageBlnkChks = IsActionAvail(actBlnkChk);
     in.spaceNo = GetSpaceNo();
@@ -125,9 +131,8 @@ void clSpcBaseDlg::BlnkChk()
 
 void clSpcBaseDlg::Erase()
 {
-    const AutoStepOpts opts = m_pService->GetAutoSteps();
-    const clDBChipInfo chip = m_pService->GetDataBase().GetChipInfo(m_pService->GetChipId());
-    RunSteps(PlanErase(opts.sigChk != 0, chip.IsSigChkAvail() != 0));
+    const ProgramSteps in = DeviceSteps();
+    RunSteps(PlanErase(in.autoSigChk, in.sigChkAvail));
 }
 
 void clSpcBaseDlg::Refresh() { update(); }

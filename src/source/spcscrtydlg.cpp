@@ -114,20 +114,22 @@ void clSpcScrtyDlg::TransferOpt(int direction)
     }
     clQtCheckBox enc(Encryption, kEncryptionId);
     (void)m_pService->Transfer(direction, enc);
-    if (direction == 1) {
-        // The saved boxes and the lock-bit bytes agree from here on.
-        Rules.StoreLockBits(Shown());
-        UpdateChkBoxes();
-    }
+    if (direction == 1)
+        KeepLockBits();
+}
+
+void clSpcScrtyDlg::KeepLockBits()
+{
+    Rules.StoreLockBits(Shown());
+    UpdateChkBoxes();
 }
 
 void clSpcScrtyDlg::DoProgram()
 {
     VX_ASSERT(m_pBuf != nullptr);
     VX_ASSERT((m_pScrtyBuf != nullptr) || (Rules.GetBitsCnt() == 0));
-    const AutoStepOpts opts = m_pService->GetAutoSteps();
-    const clDBChipInfo chip = m_pService->GetDataBase().GetChipInfo(m_pService->GetChipId());
-    if (opts.sigChk != 0 && chip.IsSigChkAvail() != 0)
+    const ProgramSteps steps = DeviceSteps();
+    if (steps.autoSigChk && steps.sigChkAvail)
         m_pService->GetComm().SigChkSeq();
     Program();
 }

@@ -35,6 +35,9 @@ public:
     bool IsActionAvail(int action) override;
     // After a load the lock-bit bytes take what the boxes show.
     void TransferOpt(int direction) override;
+    // The lock-bit bytes take what the boxes show: after the buffers of a
+    // project were set up, which fills the lock-bit buffer anew.
+    void KeepLockBits();
     // Help, the All page's entry and the lock-bit boxes are block 5's.
     int GetSpaceNo() const override { return 5; }
     // The encryption table's data file is block 2's, so that a project

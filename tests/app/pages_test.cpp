@@ -6,11 +6,15 @@
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "chklist.h"
+#include "filedlg_support.h"
 #include "lstedit.h"
 #include "mainwin.h"
 #include "prjdlg.h"
@@ -73,16 +77,39 @@ protected:
     }
     // A click on the box of a check box (its middle may lie beyond the text).
     static void Tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
-    // Enter ends the edit once the events posted by it have run.
-    static void Enter(clLstWndMulEdit* list)
+    // Two clicks on a cell open its edit box.
+    static clLstWndEdit* OpenCell(clLstWndMulEdit* list, int row)
     {
-        QTest::keyClick(list->GetEditor(), Qt::Key_Return);
+        Click(list, row, 1);
+        Click(list, row, 1);
+        return list->GetEditor();
+    }
+    // A key that ends the edit, once the events posted by it have run.
+    static void EndBy(clLstWndMulEdit* list, Qt::Key key)
+    {
+        QTest::keyClick(list->GetEditor(), key);
         QDeadlineTimer deadline(5000);
         while (list->GetEditor() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_EQ(list->GetEditor(), nullptr);
     }
+    static void Enter(clLstWndMulEdit* list) { EndBy(list, Qt::Key_Return); }
     QString Path(const char* name) const { return QDir::current().absoluteFilePath(name); }
+    // The Open button with a hex file of one byte, 0xAA at address 0, read
+    // into a buffer filled with 00h first.
+    void OpenOneByte()
+    {
+        QFile hex(Path("one.hex"));
+        ASSERT_TRUE(hex.open(QIODevice::WriteOnly));
+        hex.write(":01000000AA55\r\n:00000001FF\r\n");
+        hex.close();
+        OnModal<TvexaOpenDlg>([this](TvexaOpenDlg* dlg) {
+            EXPECT_TRUE(ChooseType(dlg, ftIntelAny));
+            dlg->findChild<QRadioButton*>(CtlName(ctlFdFill00))->click();
+            AcceptFile(dlg, Path("one.hex"));
+        });
+        QTest::mouseClick(Win.Ctl<QPushButton>(ctlOpen), Qt::LeftButton);
+    }
 
     MainWin Win{"vexawin", "-Demo"};
 };
@@ -137,14 +164,35 @@ TEST_F(Pages, AClickElsewhereEndsTheEditWithTheTextTyped)
 {
     auto* page = Show<clSpcCnfgDlg>(k87C251SA, "Config");
     clLstWndMulEdit* list = page->GetList();
-    Click(list, 0, 1);
-    Click(list, 0, 1);
-    ASSERT_NE(list->GetEditor(), nullptr);
+    ASSERT_NE(OpenCell(list, 0), nullptr);
     QTest::keyClicks(list->GetEditor(), "3");
     Click(list, 2, 0);
     EXPECT_EQ(At(*page->GetBuf(), 0), 3);
     EXPECT_EQ(list->GetEditor(), nullptr);
     EXPECT_EQ(list->currentIndex().row(), 2);
+}
+
+// Tab and scrolling end the edit with the text typed; Tab then moves on to
+// the next control, not to the next cell.
+TEST_F(Pages, TabAndScrollingEndTheEditWithTheTextTyped)
+{
+    auto* page = Show<clSpcCnfgDlg>(k87C251SA, "Config");
+    clLstWndMulEdit* list = page->GetList();
+    ASSERT_NE(OpenCell(list, 0), nullptr);
+    QTest::keyClicks(list->GetEditor(), "21h");
+    EndBy(list, Qt::Key_Tab);
+    EXPECT_EQ(At(*page->GetBuf(), 0), 0x21);
+    EXPECT_FALSE(list->hasFocus()) << "the focus went on to the next control";
+
+    // A list too short for its rows scrolls; scrolling ends the edit.
+    list->setFixedHeight(list->header()->height() + 3 * list->visualRect(list->model()->index(0, 0)).height());
+    QCoreApplication::processEvents();
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+    ASSERT_NE(OpenCell(list, 1), nullptr);
+    QTest::keyClicks(list->GetEditor(), "22h");
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    EXPECT_EQ(list->GetEditor(), nullptr);
+    EXPECT_EQ(At(*page->GetBuf(), 1), 0x22);
 }
 
 TEST_F(Pages, TheBoxGrowsWithTheTextUpToTheListsEdgeAndAColumnResizeEndsTheEdit)
@@ -342,6 +390,8 @@ TEST_F(Pages, AfterAProjectLoadTheLockBytesAreWhatTheBoxesShow)
     ASSERT_TRUE(page->SaveProject(Path("scrty.vxf"), ctlFdSaveOnly, "lock bits"));
     // The project holds no images: the lock bytes it brings are the fill.
     ASSERT_TRUE(Win.Dia->LoadProject(Path("scrty.vxf")));
+    // The pages show the buffers again, as after the Open command.
+    Win.Dia->EvBufferChanged();
     Win.SelectTab("Security");
     page = dynamic_cast<clSpcScrtyDlg*>(Win.Dia->GetCurSpcDlg());
     ASSERT_NE(page, nullptr);
@@ -375,6 +425,45 @@ TEST_F(Pages, AProjectReloadsTheEncryptionTablesFile)
     clVXHugeBuffer& again = *Win.Dia->GetSpcBuf(2);
     EXPECT_EQ(At(again, 0), 0xA0);
     EXPECT_EQ(At(again, 63), 0xA0 + 63) << "the file was read again";
+}
+
+// Open on the security page fills and loads the encryption table, its own
+// buffer; the lock-bit bytes stay as the boxes show them.
+TEST_F(Pages, OpenOnTheSecurityPageFillsTheEncryptionTable)
+{
+    auto* page = Show<clSpcScrtyDlg>(k87C51, "Security");
+    clVXHugeBuffer& table = *page->GetBuf();
+    clVXHugeBuffer& lock = *Win.Dia->GetSpcBuf(5);
+    for (std::uint32_t i = 0; i < table.GetLength(); ++i)
+        Put(table, i, 0x5A);
+    Tick(page->GetLockBit(0));
+    ASSERT_EQ(At(lock, 0), 1);
+    OpenOneByte();
+    EXPECT_EQ(Win.Status(), "Ready");
+    EXPECT_EQ(At(table, 0), 0xAA);
+    EXPECT_EQ(At(table, 1), 0x00) << "the table was filled before the load";
+    EXPECT_EQ(At(table, table.GetLength() - 1), 0x00);
+    EXPECT_EQ(At(lock, 0), 1) << "the lock-bit bytes are not the page's buffer";
+    EXPECT_TRUE(page->GetLockBit(0)->isChecked());
+}
+
+// The fill chosen in the open dialog is the project's: on the security page
+// it is filed under block 2 with the encryption table's file.
+TEST_F(Pages, TheLastFillComesBackWithTheProject)
+{
+    auto* page = Show<clSpcScrtyDlg>(k87C51, "Security");
+    OpenOneByte();
+    ASSERT_EQ(page->GetLastFill(), 0);
+    ASSERT_TRUE(page->SaveProject(Path("fill.vxf"), ctlFdSaveHexRef, "fill"));
+    page->SetLastFill(0xFF);
+    ASSERT_TRUE(Win.Dia->LoadProject(Path("fill.vxf")));
+    EXPECT_EQ(Win.Dia->GetSpcHandler(2).GetDlg()->GetLastFill(), 0);
+    OnModal<TvexaOpenDlg>([](TvexaOpenDlg* dlg) {
+        EXPECT_TRUE(dlg->findChild<QRadioButton*>(CtlName(ctlFdFill00))->isChecked()) << "the dialog starts with it";
+        dlg->reject();
+    });
+    Win.SelectTab("Security");
+    QTest::mouseClick(Win.Ctl<QPushButton>(ctlOpen), Qt::LeftButton);
 }
 
 TEST_F(Pages, TheAllPageListsTheOtherTabs)

@@ -184,6 +184,7 @@ TEST_F(SimPages, TheAllPageProgramsAndVerifiesEverySpaceAfterOneSignatureCheckAn
     Press(139);
     EXPECT_EQ(Win->Status(), "Ready");
     const std::vector<int> codes = Commands(before);
+    EXPECT_EQ(Count(codes, kCmdSignature), 1u) << "one signature check for the whole device";
     EXPECT_EQ(Count(codes, kCmdErase), 1u) << "one erase for the whole device";
     EXPECT_LT(Last(codes, kCmdSignature), First(codes, kCmdErase)) << "the signature check is done once, first";
     EXPECT_LT(First(codes, kCmdErase), First(codes, kCmdProgram));

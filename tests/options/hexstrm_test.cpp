@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -255,6 +256,85 @@ TEST_F(HexFilesTest, RecordsKeepTheirCountInOneByte)
     EXPECT_EQ(Read(intelPath).substr(0, 9), ":FF000000");
     EXPECT_EQ(Read(motorolaPath).substr(0, 12), "S3FF00000000");
     EXPECT_NE(Read(motorolaPath).find("\r\nS30B000000FA"), std::string::npos);
+}
+
+// Answers a read error as the program does when the user ignores it: the
+// stream goes on at the next record.
+class SkippingManager : public clHexMenagerInterface {
+public:
+    HEX_STATUS ReportReadError(int code) override
+    {
+        Errors.push_back(code);
+        Stream->SkipToNextRecord();
+        return hexContinue;
+    }
+    HEX_STATUS ReportWriteError(int) override { return hexAbort; }
+    void StepProgress() override {}
+    std::uint16_t GetRecordWidth() override { return 16; }
+
+    clHexStream* Stream = nullptr;
+    std::vector<int> Errors;
+};
+
+// An Intel data record of 32 bytes at the address, from its data digits.
+std::string IntelRecord32(std::uint16_t address, const std::string& digits)
+{
+    unsigned sum = 0x20 + (address >> 8) + (address & 0xFF);
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        sum += static_cast<unsigned>(std::stoul(digits.substr(i, 2), nullptr, 16));
+    char head[16];
+    std::snprintf(head, sizeof head, ":20%04X00", address);
+    char check[4];
+    std::snprintf(check, sizeof check, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+    return head + digits + check + "\r\n";
+}
+
+// Records long enough to be read many digits at a time: digits of either case
+// give their bytes; a character that is no digit, wherever it stands, ends
+// the record's bytes just before its pair, with error 105, and the reading
+// goes on at the next record.
+TEST_F(HexFilesTest, LongRecordsKeepTheBytesBeforeABadCharacter)
+{
+    std::string digits;
+    std::vector<int> values;
+    const char mixed[] = "0123456789abcdefABCDEF";
+    for (unsigned i = 0; i < 32; ++i) {
+        digits += mixed[(2 * i) % 22];
+        digits += mixed[(2 * i + 1) % 22];
+        values.push_back(std::stoi(digits.substr(2 * i, 2), nullptr, 16));
+    }
+    const std::string last = IntelRecord32(0x200, std::string(64, '7'));
+    for (const std::size_t at : {0, 1, 2, 30, 31, 32, 33, 62, 63}) {
+        for (const char bad : {'G', 'g', '/', ':', '@', '`', ' ', '\x80', '\xFF'}) {
+            SCOPED_TRACE("character " + std::to_string(static_cast<unsigned char>(bad)) + " at " + std::to_string(at));
+            std::string broken = IntelRecord32(0x100, digits);
+            broken[9 + at] = bad;
+            SkippingManager manager;
+            clHexIntelStream stream(256, &manager);
+            manager.Stream = &stream;
+            ASSERT_EQ(stream.Open(Write("long.hex", IntelRecord32(0, digits) + broken + last + kEnd).c_str(), hexIntel,
+                                  hexRead),
+                      1);
+            Bytes got;
+            while (!stream.IsEof()) {
+                const std::uint32_t address = stream.GetAddress().GetLinear();
+                unsigned char b = 0;
+                if (stream.TransferByte(b) == hexAbort)
+                    break;
+                got.emplace_back(address, b);
+            }
+            Bytes expected;
+            for (unsigned i = 0; i < 32; ++i)
+                expected.emplace_back(i, values[i]);
+            for (unsigned i = 0; i < at / 2; ++i)
+                expected.emplace_back(0x100 + i, values[i]);
+            for (unsigned i = 0; i < 32; ++i)
+                expected.emplace_back(0x200 + i, 0x77);
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(manager.Errors, std::vector<int>{hexErrRecord});
+            EXPECT_EQ(stream.Close(), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -86,13 +86,9 @@ TEST_F(StandaloneProgram, PrintsItsPortAndAnswersThere)
         FAIL() << "cannot start " << program << ": error " << spawned;
     }
 
-    // The pipe stays open until the program ends: it prints more than the first line, and a
-    // closed pipe would end it with SIGPIPE.
+    // The pipe stays open until the program has ended: it prints more after
+    // the port line, and a closed pipe would end it with SIGPIPE.
     const std::string line = ReadLine(out[0], std::chrono::seconds(10));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{out[0]};
     const std::string prefix = "VEXA_COM1=";
     ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
     {
@@ -100,6 +96,7 @@ TEST_F(StandaloneProgram, PrintsItsPortAndAnswersThere)
         EXPECT_TRUE(Replay(host, "> 00 03 55 < 55 > 05 55 < 05 04"));
     }
     const int status = child.End(SIGTERM, std::chrono::seconds(10));
+    ::close(out[0]);
     ASSERT_NE(status, -1) << "the program does not end on SIGTERM";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
