@@ -18,7 +18,7 @@ bool CTargetBoard::Init(int port, BootProgressFn progress)
     }
     // The host opens the port again as soon as this returns; a port left open
     // here would keep it out.
-    Protocol_.Close();
+    Protocol_.Release();
     return ok;
 }
 

@@ -69,6 +69,8 @@ bool CMonitorProtocol::Open(unsigned port, unsigned baud)
 
 bool CMonitorProtocol::Connect(unsigned port)
 {
+    Port_ = port;
+    AtDownloadSpeed_ = false;
     if (!Open(port, 9600))
         return false;
     bool found = false;
@@ -77,7 +79,10 @@ bool CMonitorProtocol::Connect(unsigned port)
             WaitMs(kRetryWaitMs);
         found = Identify();
     }
-    if (!found || !SetBaud(57600) || !Open(port, 57600))
+    if (!found || !SetBaud(57600))
+        return false;
+    AtDownloadSpeed_ = true;
+    if (!Open(port, 57600))
         return false;
     if (Identify())
         return true;
@@ -195,9 +200,25 @@ bool CMonitorProtocol::Start()
         return false;
     // Whether anyone still answers once the firmware runs is the programmer's
     // affair: the request is made, its answer does not count.
+    AtDownloadSpeed_ = false;
     static_cast<void>(SetBaud(9600));
     Driver_.UnPlugPortDrv();
     return true;
+}
+
+void CMonitorProtocol::Release()
+{
+    if (AtDownloadSpeed_) {
+        AtDownloadSpeed_ = false;
+        const int code = Error_.Code();
+        if (Driver_.Connected() || Open(Port_, 57600))
+            static_cast<void>(SetBaud(9600));
+        if (code == 0)
+            Error_.Reset();
+        else
+            Error_.Set(code);
+    }
+    Driver_.UnPlugPortDrv();
 }
 
 bool CMonitorProtocol::Exchange(const CMonitorFrame& frame, CMonitorReply& reply, bool lengthMode)

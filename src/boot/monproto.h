@@ -84,6 +84,11 @@ public:
 
     bool Connected() const { return Driver_.Connected(); }
     void Close() { Driver_.UnPlugPortDrv(); }
+    // Closes the port. A monitor that Connect switched to the download speed
+    // and that was not started is asked for 9600 baud first, so that the
+    // host, which looks for it at 9600, finds it again (the answer does not
+    // count, and the error code of the failure stays).
+    void Release();
 
 private:
     [[nodiscard]] bool Open(unsigned port, unsigned baud);
@@ -100,4 +105,6 @@ private:
     pl::Clock& Clock_;
     CCommDriver Driver_;
     CBoardError& Error_;
+    unsigned Port_ = 0;
+    bool AtDownloadSpeed_ = false;  // the monitor took the request for the download speed
 };

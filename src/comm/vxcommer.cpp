@@ -44,6 +44,8 @@ constexpr const char* commErrTexts[commErrCount] = {
     "Hardware read error.",
     "Hardware write error.",
     "Hardware fill error.",
+    "The programmer's boot loader stays at another line speed.\n"
+    "Switch the programmer off and on, then connect again.",
 };
 
 std::string& SigErrText()
@@ -52,7 +54,8 @@ std::string& SigErrText()
     return text;
 }
 
-// Numbers from here on have a table text that no report shows.
+// Numbers from here to the last hardware error have a table text that no
+// report shows.
 constexpr unsigned firstUnshownText = 28;
 
 // A heap copy of the table format filled with the arguments, made as strdup
@@ -84,7 +87,7 @@ clVXCommEr::clVXCommEr(std::uint32_t prcssId, std::uint16_t errNo, ERR_TYPE errT
 {
     if (errNo == ceSignature)
         ErrStr = strdup(GetSigErrText());
-    else if (errNo < firstUnshownText)
+    else if (errNo < firstUnshownText || (errNo > ceHwFill && errNo < commErrCount))
         ErrStr = strdup(commErrTexts[errNo]);
 }
 

@@ -44,10 +44,11 @@ enum COMM_ERR_NO : std::uint16_t {
     ceHwRead = 29,
     ceHwWrite = 30,
     ceHwFill = 31,
+    ceMonitorStuck = 32,
 };
 
 // Number of entries in the error text table.
-inline constexpr unsigned commErrCount = 32;
+inline constexpr unsigned commErrCount = 33;
 
 // The table text of an error number (the format of 8, 9 and 19 unfilled),
 // null for a number beyond the table.
@@ -59,7 +60,7 @@ VX_EXPORT const char* GetSigErrText() noexcept;
 VX_EXPORT void SetSigErrText(const char* text);
 
 // A report with the table text of its number (error 4: the signature text);
-// numbers from 28 on carry no text.
+// numbers from 28 to 31 carry no text.
 class VX_EXPORT clVXCommEr : public clBasicErr {
 public:
     clVXCommEr(std::uint32_t prcssId, std::uint16_t errNo, ERR_TYPE errType, std::uint8_t errOpt);

@@ -328,8 +328,21 @@ public:
     // the programmer on COM port; clVXCommExpt when the library cannot be
     // loaded, has no com_init or answers anything but 1.
     void RunBootLoader(int port);
-    // The probe alone: true when the boot monitor answers it.
+    // The probe on the line as it is.
+    bool ProbeBootMonitor();
+    // Asks the boot monitor for the connection's speed (9600 baud); true
+    // when it agrees.
+    bool AskMonitorBack();
+    // The probe alone, on the connection's line: true when the boot monitor
+    // answers it.
     bool IsBootMonitor();
+    // For a connection at 9600 baud that found nothing: looks once for a
+    // boot monitor at the download speed, where a download cut short can
+    // leave it, asks it back to the connection's speed and runs the
+    // download. False when no monitor answers there (the line is the
+    // connection's again); a monitor that cannot be brought back is
+    // reported (switch the programmer off and on) and clVXCommExpt thrown.
+    bool RecoverBootMonitor(int port);
     // The boot library to load: by default libvxboot32.so beside this
     // library (DefaultBootLibrary), else wherever the loader finds it.
     void SetBootLibrary(std::string path) { BootLibraryPath = std::move(path); }
@@ -405,6 +418,9 @@ private:
     // Drops input until none has come for some byte times (at most 10 s;
     // clVXCommExpt when the programmer keeps sending).
     void WaitQuiet();
+    // The firmware's first command (0x03); false when nothing answers it
+    // as the firmware does.
+    bool Begins();
     // Opens and sets up the port of the connection (driver slot PortSlot).
     void OpenPort(const VX_COMM_PORT& port);
     // The read command and the sequence id of a space; false for a space
@@ -417,11 +433,13 @@ private:
     // start a block: the algorithm and the block's page.
     void BlockPhase(const clAdrs& first, const clAdrs& last, std::uint32_t whole);
     void BlockStart(const clAdrs& first);
-    // The read speed of the "RDBAUD:" switch: true when reads run at it.
-    bool ReadSpeedUp();
+    // True when the "RDBAUD:" switch asks for the read speed.
+    bool FastRead() const;
+    // Both sides to the read speed, and back to the connection's.
+    void ReadSpeedUp();
     void ReadSpeedDown();
-    // Both sides back to the connection's speed after a failure, as far as
-    // the line lets them.
+    // Both sides back to the connection's speed after a failure anywhere
+    // from the switch to the read speed on, as far as the line lets them.
     void ReadSpeedBack() noexcept;
     void EraseBlocks(const clAdrs& first, const clAdrs& last, std::uint32_t block, std::uint8_t mode,
                      std::uint8_t code, std::uint32_t whole);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <string>
 
+#include "clerrmngr.h"
 #include "clexpt.h"
+#include "vxcommer.h"
 #include "vxcommex.h"
 #include "vxcomml1.h"
 #include "vxport.h"
@@ -19,6 +21,18 @@ constexpr char kBootLibrary[] = "libvxboot32.so";
 // The boot monitor's answer to the probe.
 constexpr std::uint8_t kMonitorId[15] = {0x0E, 0x02, 0x00, 0xFF, 0xAA, 0x55, 0x80, 0x40,
                                          0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00};
+
+// The speed the boot monitor answers at, the speed the boot library
+// downloads at, and the monitor's request that sets the line to 9600 baud:
+// three bytes after the count, then its status reply of count, flags (0x40:
+// refused) and error number.
+constexpr std::uint32_t kMonitorBaud = 9600;
+constexpr std::uint32_t kDownloadBaud = 57600;
+constexpr std::uint8_t kMonitorTo9600[4] = {0x03, 0x00, 0x07, 0x00};
+constexpr std::uint8_t kMonitorRefused = 0x40;
+// How long the monitor has to answer, and to change its speed after it did.
+constexpr std::uint32_t kMonitorAnswerMs = 500;
+constexpr std::uint32_t kMonitorSettleMs = 500;
 
 // The boot library, open while the object lives.
 class BootLibrary {
@@ -85,12 +99,17 @@ bool clVXCommLL1::BootLoaderCheck(int port)
 
 bool clVXCommLL1::IsBootMonitor()
 {
-    PushSeqID(sidBootCheck);
-    PushProgressOff();
     // The probe's answer holds both flow characters: the line left by an
     // aborted programming or a fast read is set back first.
     if (SavedLine.Port != -1)
         RestoreLine();
+    return ProbeBootMonitor();
+}
+
+bool clVXCommLL1::ProbeBootMonitor()
+{
+    PushSeqID(sidBootCheck);
+    PushProgressOff();
     const auto slot = static_cast<std::uint32_t>(PortSlot);
     static_cast<void>(Driver.PortPurgeInput(slot));
     static_cast<void>(Driver.PortPurgeOutput(slot));
@@ -101,7 +120,7 @@ bool clVXCommLL1::IsBootMonitor()
     VX_PACKET reply;
     reply.Count = sizeof kMonitorId;
     try {
-        ReceiveReply(reply, 500, clAdrs(0), 0);
+        ReceiveReply(reply, kMonitorAnswerMs, clAdrs(0), 0);
     } catch (const clBscExpt&) {
         // A running firmware does not answer the probe.
     }
@@ -124,4 +143,49 @@ void clVXCommLL1::RunBootLoader(int port)
     PopProgress();
     if (answer != 1)
         VX_THROW(clVXCommExpt());
+}
+
+bool clVXCommLL1::AskMonitorBack()
+{
+    PushSeqID(sidBootCheck);
+    PushProgressOff();
+    VX_PACKET request;
+    request.Count = sizeof kMonitorTo9600;
+    std::copy(std::begin(kMonitorTo9600), std::end(kMonitorTo9600), request.Bytes);
+    SendPacket(request, 100);
+    DrainOutput(100);
+    VX_PACKET reply;
+    reply.Count = 3;
+    bool agreed = false;
+    try {
+        ReceiveReply(reply, kMonitorAnswerMs, clAdrs(0), 0);
+        agreed = reply.Bytes[0] >= 2 && (reply.Bytes[1] & kMonitorRefused) == 0;
+    } catch (const clBscExpt&) {
+        // No answer, or a short one: it stays where it is.
+    }
+    PopProgress();
+    PopSeqID();
+    return agreed;
+}
+
+bool clVXCommLL1::RecoverBootMonitor(int port)
+{
+    // Brought back, the monitor answers at 9600 only.
+    if (SavedLine.BaudRate != kMonitorBaud)
+        return false;
+    SetLineSpeed(kDownloadBaud);
+    if (!ProbeBootMonitor()) {
+        RestoreLine();
+        return false;
+    }
+    const bool agreed = AskMonitorBack();
+    RestoreLine();
+    if (agreed) {
+        // The monitor changes its speed once its answer is out.
+        Wait(kMonitorSettleMs);
+        if (BootLoaderCheck(port))
+            return true;
+    }
+    static_cast<void>(Ask(ceMonitorStuck, errError, optAbort));
+    VX_THROW(clVXCommExpt());
 }

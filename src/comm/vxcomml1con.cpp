@@ -238,16 +238,22 @@ void clVXCommLL1::Connect(VX_COMM_PORT& port)
     PortSlot = static_cast<std::int32_t>(slotZero);
 
     OpenPort(port);
-    if (BootLoaderCheck(port.Port)) {
+    bool loaded = BootLoaderCheck(port.Port);
+    if (!loaded && !Begins()) {
+        if (!RecoverBootMonitor(port.Port))
+            VX_THROW(clVXCommExpt());  // nothing answers, at either speed
+        loaded = true;
+    }
+    if (loaded) {
         // The firmware is in: the download closed the port (and the log,
         // which stays closed). One download per connection: a programmer
         // that answers from its boot monitor again is not given another.
         OpenPort(port);
         if (IsBootMonitor())
             VX_THROW(clVXCommExpt());
+        CmdBegin();
     }
 
-    CmdBegin();
     const VX_SYSINFO info = ReadSysInfo();
     if (info.FwNumber < lowestFirmware) {
         static_cast<void>(Ask(ceFirmwareOld, errError, optAbort));
@@ -261,6 +267,16 @@ void clVXCommLL1::Connect(VX_COMM_PORT& port)
 
     SaveLine(port);
     ClearPgmMode();
+}
+
+bool clVXCommLL1::Begins()
+{
+    try {
+        CmdBegin();
+        return true;
+    } catch (const clExcptType<clVXCommExpt>&) {
+        return false;
+    }
 }
 
 void clVXCommLL1::Disconnect()

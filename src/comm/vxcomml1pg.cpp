@@ -186,8 +186,15 @@ std::uint16_t clVXCommLL1::ProgramData(const clVXHugeBufIntr& buf)
 
     if (IsNoVfy() || AlgId == algSectors)
         return 0;
+    // Progress says "Verifying" for the checksum alone, however it ends.
     ProgressSeqID = seqVerify;
-    const std::uint16_t device = ChkSum(buf);
+    std::uint16_t device = 0;
+    try {
+        device = ChkSum(buf);
+    } catch (...) {
+        ProgressSeqID = 0;
+        throw;
+    }
     ProgressSeqID = 0;
     if (buf.ChkSum(first, last) != device) {
         static_cast<void>(Ask(ceFinalVerify, errNote, optAbort));
@@ -213,7 +220,9 @@ bool clVXCommLL1::ImageMatches(const clVXHugeBufIntr& buf, std::uint32_t at, con
         if (!b->SetParams(n, clAdrs(at)))
             VX_THROW(clXAlloc());
         b->SetSpaceId(1);
-        b->SetBlkAlignment(buf.GetBlkAlignment());
+        // A few bytes of the image: the device's alignment (which may
+        // exceed a read block) does not apply to them.
+        b->SetBlkAlignment(1);
     }
     ReadFastPgmBlock(image);
     Reading(buf).CopyTo(from, from + (n - 1), clAdrs(at), mine);
@@ -257,10 +266,12 @@ void clVXCommLL1::Verify(const clVXHugeBufIntr& buf)
         first = clAdrs(first.GetLinear() & sectorWindow);
         last = clAdrs(last.GetLinear() | sectorMask);
     }
-    const bool fast = AlgId != algSectors && ReadSpeedUp();
+    const bool fast = AlgId != algSectors && FastRead();
     const std::uint32_t whole = (last - first) + 1;
     clHugeBuffer<unsigned char> device("VfyData");
     try {
+        if (fast)
+            ReadSpeedUp();
         SplitInit(first, last);
         clAdrs a, b;
         while (SplitNext(a, b, block)) {

@@ -67,15 +67,17 @@ void clVXCommLL1::BlockStart(const clAdrs& first)
     CmdSetPage(first.GetHiWord());
 }
 
-bool clVXCommLL1::ReadSpeedUp()
+bool clVXCommLL1::FastRead() const
 {
     std::uint32_t baud = 0;
-    if (!GetReadBaud(baud) || baud != fastReadBaud)
-        return false;
+    return GetReadBaud(baud) && baud == fastReadBaud;
+}
+
+void clVXCommLL1::ReadSpeedUp()
+{
     if (SavedLine.BaudRate != fastReadBaud)
         CmdSetMode(modeReadFast);
     SetLineSpeed(fastReadBaud);
-    return true;
 }
 
 void clVXCommLL1::ReadSpeedDown()
@@ -89,12 +91,16 @@ void clVXCommLL1::ReadSpeedBack() noexcept
 {
     // After a failure or a stop at the read speed: the programmer may still
     // be sending the rest of its block. Both sides go back to the
-    // connection's speed, as far as the line still lets them.
+    // connection's speed, as far as the line still lets them. The host may
+    // not have reached the read speed although the programmer has (its own
+    // change failed after the switch command), so it takes it again to be
+    // heard.
     try {
         WaitQuiet();
     } catch (...) {
     }
     try {
+        SetLineSpeed(fastReadBaud);
         ReadSpeedDown();
     } catch (...) {
         try {
@@ -436,11 +442,13 @@ void clVXCommLL1::Read(clVXHugeBufIntr& buf)
         FastPgmEn = 0;
     PushSeqID(sid);
 
-    const bool fast = ReadSpeedUp();
+    const bool fast = FastRead();
     const clAdrs first = buf.GetCmdStartAdrs();
     const clAdrs last = buf.GetCmdStopAdrs();
     const std::uint32_t whole = (last - first) + 1;
     try {
+        if (fast)
+            ReadSpeedUp();
         SplitInit(first, last);
         clAdrs a, b;
         while (SplitNext(a, b, block)) {

@@ -2,6 +2,7 @@
 // progress reporting with its phases, the block splitter and the switch
 // queries.
 
+#include <algorithm>
 #include <cmath>
 
 #include "clexpt.h"
@@ -92,7 +93,10 @@ int clVXCommLL1::ReportProgress(double percent, const clAdrs& address)
     Overall = 0.01 * PhaseScale * percent + PhaseOffset;
     if (std::ceil(Overall) > 100.0)
         Overall = 100.0;
-    const int answer = CommProgress(static_cast<unsigned char>(std::ceil(Overall)), address, ProgressSeqID);
+    // A share below 0 (a phase whose transfer has not really begun) shows
+    // as 0, never as a wrapped-around number.
+    const double shown = std::clamp(std::ceil(Overall), 0.0, 100.0);
+    const int answer = CommProgress(static_cast<unsigned char>(shown), address, ProgressSeqID);
     if (answer != 0)
         return answer;
     // A programming step finishes its block first; every other step stops here.

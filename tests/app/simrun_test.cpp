@@ -78,6 +78,7 @@ TEST_F(SimRun, ProgramsAndVerifiesTheBufferOnTheDevice)
     EXPECT_EQ(Win->Status(), "Ready");
     EXPECT_EQ(Win->StatusColour(), QColor(0, 128, 0));
     EXPECT_EQ(Win->Sounds, std::vector<int>{13});
+    ASSERT_TRUE(Sim->Settle());
     const std::vector<std::uint8_t> cells =
         Sim->Inspect([](const vxsim::Engine& e) { return e.Memory().Cells(vxsim::spData); });
     ASSERT_GE(cells.size(), 256u);
@@ -114,6 +115,7 @@ TEST_F(SimRun, AFailedBlankCheckLeavesTheDeviceUnprogrammed)
     Sim->Change([](vxsim::Engine& e) { e.Memory().Set(vxsim::spData, 10, std::vector<std::uint8_t>{0x00}); });
     QTest::mouseClick(Win->Ctl<QPushButton>(139), Qt::LeftButton);
     EXPECT_EQ(Win->Status(), "Failed");
+    ASSERT_TRUE(Sim->Settle());
     const std::vector<std::uint8_t> cells =
         Sim->Inspect([](const vxsim::Engine& e) { return e.Memory().Cells(vxsim::spData); });
     EXPECT_EQ(cells.at(0), 0xFF) << "programming did not start";

@@ -185,7 +185,20 @@ TEST_F(BoardTest, AFailedExchangeLeavesItsCodeAndClosesThePort)
         EXPECT_EQ(Wire->Requests(MonitorRequest::Download), c.downloads);
         EXPECT_FALSE(Wire->HostOpen());
         EXPECT_EQ(Wire->Programmer().Active(), vxsim::Machine::Monitor);
+        // Asked back to where the host looks for it, whatever became of the download.
+        EXPECT_EQ(Wire->Programmer().Baud(), 9600u);
+        EXPECT_TRUE(vxsim::SpeedFollowsSwitches(Wire->Programmer().Log()));
     }
+
+    // A monitor that refuses to go back stays at the download speed; the code is the download's.
+    Use(InMonitor({Fault::OnRequest(MonitorRequest::Download).Nth(1).ErrorReply(0x01),
+                   Fault::OnRequest(MonitorRequest::SetBaud).Nth(2).ErrorReply(0xFF)}),
+        vxsim::FirmwareImage({.size = 300}));
+    EXPECT_FALSE(Target().Init(kPort, Record));
+    EXPECT_EQ(Target().Error().Code(), 14);
+    EXPECT_EQ(Wire->Requests(MonitorRequest::SetBaud), 2u);
+    EXPECT_EQ(Wire->Programmer().Baud(), 57600u);
+    EXPECT_FALSE(Wire->HostOpen());
 }
 
 TEST_F(BoardTest, RepliesThatDoNotComeWaitTheirTimeOutInMilliseconds)
@@ -217,7 +230,9 @@ TEST_F(BoardTest, RepliesThatDoNotComeWaitTheirTimeOutInMilliseconds)
     EXPECT_EQ(Wire->Requests(MonitorRequest::Identify), 4u);
     EXPECT_EQ(Wire->Requests(MonitorRequest::Download), 0u);
     EXPECT_FALSE(Wire->HostOpen());
-    EXPECT_EQ(Now(), 20u + (20 + 500u) + 3 * (20 + 8192u) + 2 * 50u);
+    // ... and asked back to 9600 before the port is let go.
+    EXPECT_EQ(Wire->Programmer().Baud(), 9600u);
+    EXPECT_EQ(Now(), 20u + (20 + 500u) + 3 * (20 + 8192u) + 2 * 50u + (20 + 500u));
 
     // A wrong identification at first is tried again 10 ms later.
     Use(InMonitor({Fault::OnRequest(MonitorRequest::Identify).Nth(1).WrongPattern()}), Image);

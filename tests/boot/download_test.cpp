@@ -198,10 +198,12 @@ TEST_F(BootDownload, TheLibraryBuiltWithoutAnImageAnswersCodeNine)
     EXPECT_EQ(lib.comInit(kPort, nullptr), -1);
     EXPECT_NE(lib.Error().find("(code 9)"), std::string::npos) << lib.Error();
     EXPECT_TRUE(PortFree(sim));
-    // Found and switched over, but sent nothing.
+    // Found and switched over, but sent nothing: asked back to 9600.
+    ASSERT_TRUE(sim.Settle());
     EXPECT_TRUE(vxsim::Exchange(sim.Log(), 0,
                                 "> 00 < 0E 02 00 FF AA 55 80 40 20 10 08 04 02 01 00 > 03 00 07 02 < 02 00 00 "
-                                "> 00 < 0E 02 00 FF AA 55 80 40 20 10 08 04 02 01 00"));
+                                "> 00 < 0E 02 00 FF AA 55 80 40 20 10 08 04 02 01 00 > 03 00 07 00 < 02 00 00"));
+    EXPECT_EQ(sim.Inspect([](const vxsim::Engine& e) { return e.Baud(); }), 9600u);
 }
 
 }  // namespace

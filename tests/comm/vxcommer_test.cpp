@@ -51,6 +51,8 @@ TEST(CommErrorTexts, TableHoldsEveryTextVerbatim)
         "Hardware read error.",
         "Hardware write error.",
         "Hardware fill error.",
+        "The programmer's boot loader stays at another line speed.\n"
+        "Switch the programmer off and on, then connect again.",
     };
     static_assert(std::size(expected) == commErrCount);
     for (unsigned no = 0; no < commErrCount; ++no) {
@@ -72,15 +74,15 @@ std::optional<std::string> TextOf(const clBasicErr& err)
     return copy;
 }
 
-TEST(CommReports, NumberedReportCarriesItsTableTextBelow28)
+TEST(CommReports, NumberedReportCarriesItsTableTextBelow28AndAbove31)
 {
-    for (unsigned no : {0u, 1u, 2u, 3u, 5u, 8u, 9u, 13u, 19u, 27u, 28u, 29u, 31u, 32u, 0xFFFFu}) {
+    for (unsigned no : {0u, 1u, 2u, 3u, 5u, 8u, 9u, 13u, 19u, 27u, 28u, 29u, 31u, 32u, 33u, 0xFFFFu}) {
         const clVXCommEr report(0x4711, static_cast<std::uint16_t>(no), errInternal, optAbort | optRetry);
         EXPECT_EQ(report.GetErrNo(), no);
         EXPECT_EQ(report.GetErrType(), errInternal);
         EXPECT_EQ(report.GetErrOpt(), optAbort | optRetry);
         EXPECT_EQ(report.GetPrcssId(), 0x4711u);
-        if (no < 28)
+        if (no < 28 || no == ceMonitorStuck)
             EXPECT_EQ(TextOf(report), GetCommErrText(no)) << "error " << no;
         else
             EXPECT_EQ(TextOf(report), std::nullopt) << "error " << no;

@@ -67,6 +67,7 @@ TEST_F(BootOnPty, TheMonitorIsGivenItsFirmwareAndTheFirmwareAnswersAfterwards)
     // The connection opens the port again; the probe now finds the firmware.
     Open(driver, ll);
     EXPECT_FALSE(ll.BootLoaderCheck(kPort));
+    ASSERT_TRUE(sim.Settle());
     const vxsim::Transcript log = sim.Log();
     EXPECT_TRUE(vxsim::FlowControlOnlyWhileProgramming(log));
     EXPECT_TRUE(vxsim::SpeedFollowsSwitches(log));

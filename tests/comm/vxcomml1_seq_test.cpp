@@ -63,6 +63,19 @@ TEST_F(Tracking, PhasesScaleTheCommandsProgressAndStopAtAHundred)
     EXPECT_EQ(ll->GetOverall(), 100.0);
 }
 
+TEST_F(Tracking, AShareBelowNothingShowsAsNothing)
+{
+    Start();
+    ll->PushSeqID(sidPgmData);
+    ll->PushProgressOn(0);
+    ll->SetProgressPhase(50.0);
+    EXPECT_EQ(ll->ReportProgress(-30, clAdrs(1)), 1);
+    EXPECT_EQ(ll->ReportProgress(-0.5, clAdrs(2)), 1);
+    ASSERT_EQ(ll->Reports.size(), 2u);
+    EXPECT_EQ(ll->Reports[0].percent, 0u);
+    EXPECT_EQ(ll->Reports[1].percent, 0u);
+}
+
 TEST_F(Tracking, WithProgressOffNothingIsReportedAndNothingStops)
 {
     Start();

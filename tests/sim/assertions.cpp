@@ -94,7 +94,9 @@ std::string LastSpeedChange(const Transcript& log, std::size_t i)
         }
         const bool firmware = r.machine == Machine::Firmware;
         const bool program = firmware && IsProgramCommand(r.command);
-        if (program != r.line.FlowOn()) {
+        // A host byte read late may have been written before the host's last change.
+        const bool written = program == r.line.FlowOn() || (r.dir == Dir::ToSim && program == r.otherLine.FlowOn());
+        if (!written) {
             return ::testing::AssertionFailure()
                    << (r.dir == Dir::ToSim ? "host byte " : "answer byte ") << i
                    << (firmware ? " of command " + Hex(std::uint8_t(r.command)) : std::string(" of a monitor frame"))

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ enum class AfterStart : std::uint8_t {
     StayInMonitor,  // it stays in the monitor (a firmware that falls back into it)
 };
 
+// Below the shortest time-out in which the host waits for an answer (500 ms for the fixed
+// replies and for the boot monitor's answer to the probe), with room for the host's own
+// 100 ms wait for its packet to leave.
+inline constexpr std::chrono::milliseconds kLateBudget{300};
+
 // Every knob of the simulated programmer.
 struct Config {
     // Firmware identity: the 10 bytes at 0x7FF6 to 0x7FFF of its system information.
@@ -63,6 +69,14 @@ struct Config {
     std::chrono::microseconds workPerByte{0};  // device time per byte of a range or of bulk data
     BusyMarks busyMarks = BusyMarks::Ranges;
     Sum88 sum88 = Sum88::Signature;
+    // A programmer on a busy machine: with a seed, every answer comes late by a random time
+    // drawn from it, mostly a little and now and then by a long stall, and on a pseudo-terminal
+    // the thread takes the host's bytes in as late; the two together always stay below
+    // kLateBudget.
+    std::optional<std::uint32_t> lateSeed;
+    // For a test that places an answer in time to the millisecond (a fault's delay): the
+    // environment's lateness (VEXA_SIM_LATE) leaves this programmer on time.
+    bool onTime = false;
 
     // The line.
     std::uint32_t baseBaud = 9600;   // the speed the firmware and the monitor start at, and the

@@ -15,6 +15,7 @@ struct Context {
     Time now{};             // when the byte is taken
     std::size_t record = 0; // the byte's transcript index
     int command = -1;       // set by the machine: the packet the byte belongs to
+    Time late{};            // how much later than it would any answer to this byte comes
     Line& line;
     Transcript& log;
     FaultBook& faults;

@@ -42,11 +42,26 @@ Engine::Engine(Config config)
     for (const Fault& f : Config_.faults) {
         Faults_.Add(f);
     }
+    if (Config_.lateSeed) {
+        Late_.emplace(*Config_.lateSeed);
+    }
 }
 
 Context Engine::MakeContext(Time now, std::size_t record)
 {
-    return Context{now, record, -1, Line_, Log_, Faults_, Config_};
+    return Context{now, record, -1, Lateness(), Line_, Log_, Faults_, Config_};
+}
+
+Time Engine::Lateness()
+{
+    if (!Late_) {
+        return Time(0);
+    }
+    // One in sixteen is a stall of up to half the budget; the rest are the jitter of a loaded
+    // scheduler. A taking-in and the answer to it thus stay below the whole budget.
+    const bool stall = std::uniform_int_distribution<int>(0, 15)(*Late_) == 0;
+    const Time most = stall ? Time(kLateBudget) / 2 : Time(std::chrono::milliseconds(2));
+    return Time(std::uniform_int_distribution<Time::rep>(0, most.count())(*Late_));
 }
 
 void Engine::SetHostLine(const HostLine& line, Time now)
@@ -61,6 +76,11 @@ void Engine::SetHostLine(const HostLine& line, Time now)
 
 void Engine::Received(std::span<const std::uint8_t> bytes, Time now)
 {
+    Received(bytes, now, Host_);
+}
+
+void Engine::Received(std::span<const std::uint8_t> bytes, Time now, const HostLine& earlier)
+{
     ReceivedCount_ += bytes.size();
     for (const std::uint8_t b : bytes) {
         ByteRecord r;
@@ -69,25 +89,34 @@ void Engine::Received(std::span<const std::uint8_t> bytes, Time now)
         r.machine = Active_;
         r.real = now;
         r.line = Host_;
+        r.otherLine = earlier;
         r.simBaud = Line_.Baud();
-        if (Host_.outBaud != Line_.Baud()) {
-            // A byte at another speed arrives as a framing error and is lost.
-            r.flags = kGarbage;
-            r.at = now;
-            Log_.AddByte(r);
-            if (!InGarbage_) {
-                Log_.AddEvent(now, EventKind::Anomaly,
-                              "host sends at " + std::to_string(Host_.outBaud) + " while the programmer listens at " +
-                                  std::to_string(Line_.Baud()) + ": bytes lost");
-            }
-            InGarbage_ = true;
-            continue;
-        }
-        InGarbage_ = false;
         r.at = Line_.Arrival(now, Host_.outBaud);
         const std::size_t at = Log_.AddByte(r);
         Input_.push_back({b, r.at, at});
     }
+}
+
+bool Engine::Understood(const Incoming& in, Time t)
+{
+    ByteRecord& r = Log_.ByteAt(in.record);
+    r.simBaud = Line_.Baud();
+    if (r.line.outBaud != Line_.Baud() && r.otherLine.outBaud == Line_.Baud()) {
+        std::swap(r.line, r.otherLine);
+    }
+    if (r.line.outBaud == Line_.Baud()) {
+        InGarbage_ = false;
+        return true;
+    }
+    // A byte at another speed arrives as a framing error and is lost.
+    r.flags |= kGarbage;
+    if (!InGarbage_) {
+        Log_.AddEvent(t, EventKind::Anomaly,
+                      "host sends at " + std::to_string(r.line.outBaud) + " while the programmer listens at " +
+                          std::to_string(Line_.Baud()) + ": bytes lost");
+    }
+    InGarbage_ = true;
+    return false;
 }
 
 std::vector<std::uint8_t> Engine::Advance(Time now)
@@ -99,13 +128,26 @@ std::vector<std::uint8_t> Engine::Advance(Time now)
             StartFirmware(now);
         }
     }
+    std::vector<std::uint8_t> out;
     while (!Input_.empty()) {
+        if (Line_.SpeedPending()) {
+            // The speed an earlier packet asked for is the one the next byte meets, once what
+            // was queued before it has gone out.
+            const std::vector<std::uint8_t> sent = Release(now);
+            out.insert(out.end(), sent.begin(), sent.end());
+            if (Line_.SpeedPending()) {
+                break;
+            }
+        }
         const Incoming in = Input_.front();
         const Time t = std::max(in.at, ReadyAt_);
         if (t > now) {
             break;
         }
         Input_.pop_front();
+        if (!Understood(in, t)) {
+            continue;
+        }
         Context cx = MakeContext(t, in.record);
         Log_.ByteAt(in.record).machine = Active_;
         ReadyAt_ = Active_ == Machine::Firmware ? Firmware_.Feed(in.value, cx) : Monitor_.Feed(in.value, cx);
@@ -116,7 +158,9 @@ std::vector<std::uint8_t> Engine::Advance(Time now)
     }
     // The backlog that counts is what still waits now; bytes taken in the same instant never waited.
     CheckFlow(now);
-    return Release(now);
+    const std::vector<std::uint8_t> sent = Release(now);
+    out.insert(out.end(), sent.begin(), sent.end());
+    return out;
 }
 
 void Engine::StartFirmware(Time now)

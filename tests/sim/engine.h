@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -28,8 +30,16 @@ public:
     void SetHostLine(const HostLine& line, Time now);
     // Bytes the host sent, read at `now`.
     void Received(std::span<const std::uint8_t> bytes, Time now);
+    // ... written while the host had either its present line or `earlier`: a reader that looks
+    // at the host's line only now and then cannot tell whether a change came before or after
+    // the bytes, so each byte is taken at whichever of the two speeds the programmer listens at.
+    void Received(std::span<const std::uint8_t> bytes, Time now, const HostLine& earlier);
     // Runs the programmer up to `now`; answers the bytes that reach the line by then.
     std::vector<std::uint8_t> Advance(Time now);
+
+    // How late the next taking-in of the host's bytes, or the next answer, comes: 0 unless
+    // lateness is on (Config::lateSeed).
+    Time Lateness();
 
     // Host bytes received so far.
     std::size_t ReceivedCount() const { return ReceivedCount_; }
@@ -56,6 +66,9 @@ private:
     };
 
     Context MakeContext(Time now, std::size_t record);
+    // Whether the programmer, at its present speed, understands the byte; marks it in the log.
+    bool Understood(const Incoming& in, Time t);
+
     void StartFirmware(Time now);
     void CheckFlow(Time now);
     std::size_t Backlog(Time now) const;
@@ -73,6 +86,7 @@ private:
     bool HostSeen_ = false;
     std::deque<Incoming> Input_;
     Time ReadyAt_{};
+    std::optional<std::mt19937> Late_;
     std::size_t ReceivedCount_ = 0;
     bool XoffSent_ = false;
     bool InGarbage_ = false;

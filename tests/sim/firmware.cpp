@@ -535,7 +535,7 @@ Time Firmware::Deliver(Answer a, const Injected& in, Context& cx)
     if (in.result && result) {
         a.bytes.back() = *in.result;
     }
-    const Time at = cx.now + Config_.latency + in.delay;
+    const Time at = cx.now + Config_.latency + in.delay + cx.late;
     const Line::Origin origin{Machine::Firmware, Code_};
     const Time done = at + a.work;
     if (!in.silent) {

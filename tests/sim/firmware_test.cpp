@@ -93,6 +93,9 @@ TEST_F(FirmwareWire, HostThatChangesSpeedTooEarlyIsNotUnderstood)
     Programmer sim;
     TestHost host(sim.Path());
     host.SetBaud(57600);
+    // Bytes read just after a change may have been written before it: the programmer takes
+    // them at either speed. Once it has seen the new speed, they are judged by it alone.
+    ASSERT_TRUE(sim.WaitUntil([](const Engine& e) { return e.Host().outBaud == 57600; }));
     host.Send("13 07 55");
     ASSERT_TRUE(sim.WaitInputTaken(host.Sent()));
     const Transcript log = sim.Log();

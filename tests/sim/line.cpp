@@ -63,6 +63,11 @@ std::vector<Line::Item> Line::Release(Time now)
     return out;
 }
 
+bool Line::SpeedPending() const
+{
+    return std::any_of(Queue_.begin(), Queue_.end(), [](const Pending& p) { return p.item.isSpeed; });
+}
+
 std::uint8_t Line::Scramble(std::uint8_t b)
 {
     return static_cast<std::uint8_t>(b ^ 0xA5);

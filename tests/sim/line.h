@@ -43,6 +43,8 @@ public:
     std::vector<Item> Release(Time now);
 
     bool Empty() const { return Queue_.empty(); }
+    // True while a speed change waits in the queue.
+    bool SpeedPending() const;
 
     // What a byte sent at one speed turns into at another: a fixed scramble that changes every byte.
     static std::uint8_t Scramble(std::uint8_t b);

@@ -1,7 +1,9 @@
 // The line model and the timing of answers, on the engine alone with a time of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "assertions.h"
 #include "engine.h"
@@ -220,6 +222,68 @@ TEST(LineModel, MonitorStartWindowAndIncompleteFrames)
     rig.At(milliseconds(2002));
     EXPECT_EQ(rig.engine.Active(), Machine::Firmware);
     EXPECT_EQ(rig.engine.Baud(), 9600u);
+}
+
+// How long after the host's "03 55" its answer comes, for 400 exchanges in a row.
+std::vector<Time> AnswerTimes(std::optional<std::uint32_t> seed)
+{
+    Config c;
+    c.lateSeed = seed;
+    Rig rig(c);
+    std::vector<Time> out;
+    for (int i = 0; i < 400; ++i) {
+        const Time sent = rig.now;
+        Time t = sent;
+        for (Bytes got = rig.Send("03 55"); got.empty(); got = rig.At(t)) {
+            t += microseconds(100);
+        }
+        out.push_back(t - sent);
+        rig.now = t + milliseconds(1);
+    }
+    return out;
+}
+
+TEST(LineModel, ALateProgrammerStaysWithinTheShortestTimeOut)
+{
+    EXPECT_EQ(AnswerTimes(std::nullopt), std::vector<Time>(400, Time(0)));
+    const std::vector<Time> late = AnswerTimes(7);
+    EXPECT_EQ(AnswerTimes(7), late) << "the same seed, the same delays";
+    EXPECT_NE(AnswerTimes(8), late);
+    EXPECT_LT(*std::max_element(late.begin(), late.end()), kLateBudget);
+    // Mostly a little late, now and then by far more than a scheduler's jitter.
+    EXPECT_GT(std::count_if(late.begin(), late.end(), [](Time t) { return t > milliseconds(10); }), 2);
+    EXPECT_GT(std::count_if(late.begin(), late.end(), [](Time t) { return t < milliseconds(5); }), 300);
+}
+
+TEST(LineModel, BytesWrittenBeforeTheHostChangedItsSpeedAreTakenAtTheOldOne)
+{
+    // The host sends "13 07 55" at 9600, changes to 57600 and goes on; a reader that looks
+    // only now and then gets both at once, with the line already changed.
+    Rig rig;
+    HostLine before = rig.host;
+    rig.host.outBaud = rig.host.inBaud = 57600;
+    rig.engine.SetHostLine(rig.host, rig.now);
+    rig.engine.Received(Hex("13 07 55 03 55"), rig.now, before);
+    EXPECT_EQ(rig.engine.Advance(rig.now), Hex("55"));
+    EXPECT_EQ(rig.engine.Baud(), 57600u);
+    EXPECT_TRUE(NoAnomalies(rig.engine.Log()));
+    EXPECT_TRUE(SpeedFollowsSwitches(rig.engine.Log()));
+    // The same with flow control: "13 09 55" written before the host turned XON/XOFF on for
+    // the program command that follows.
+    before = rig.host;
+    rig.host.ixon = true;
+    rig.engine.SetHostLine(rig.host, rig.now);
+    rig.engine.Received(Hex("13 09 55"), rig.now, before);
+    rig.engine.Advance(rig.now);
+    EXPECT_TRUE(FlowControlOnlyWhileProgramming(rig.engine.Log()));
+    rig.host.ixon = false;
+    rig.engine.SetHostLine(rig.host, rig.now);
+    // Neither line the host had is the programmer's: lost.
+    rig.host.outBaud = rig.host.inBaud = 9600;
+    rig.engine.SetHostLine(rig.host, rig.now);
+    rig.engine.Received(Hex("03 55"), rig.now, HostLine{true, 19200, 19200, false, 0x20, 0x10});
+    EXPECT_TRUE(rig.engine.Advance(rig.now).empty());
+    EXPECT_EQ(rig.engine.Log().Anomalies().size(), 1u);
 }
 
 }  // namespace

@@ -304,7 +304,7 @@ Time Monitor::Reply(Kind kind, const Bytes& data, std::optional<std::uint8_t> er
     if (faults.shortReply) {
         bytes.pop_back();
     }
-    const Time at = cx.now + Config_.latency + faults.delay;
+    const Time at = cx.now + Config_.latency + faults.delay + cx.late;
     const Line::Origin origin{Machine::Monitor, cx.command};
     if (!faults.silent) {
         for (const std::uint8_t b : bytes) {

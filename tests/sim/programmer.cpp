@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #include "hostline.h"
@@ -25,6 +28,18 @@ speed_t SpeedConstant(std::uint32_t baud)
     case 115200: return B115200;
     default: return B9600;
     }
+}
+
+// VEXA_SIM_LATE=<seed> makes every simulator on real time late, as on a busy machine;
+// each gets a seed of its own, the same ones in every run with the same value.
+void LateFromEnvironment(Config& config)
+{
+    static std::atomic<std::uint32_t> made{0};
+    const char* seed = std::getenv("VEXA_SIM_LATE");
+    if (config.lateSeed || config.onTime || !seed || !*seed) {
+        return;
+    }
+    config.lateSeed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 0)) * 7919u + made++;
 }
 
 [[noreturn]] void Fail(const char* what)
@@ -58,6 +73,10 @@ Programmer::Programmer(Config config, const Clock* clock)
         Fail("pseudo-terminal set-up");
     }
     Path_ = name.data();
+    if (!clock) {
+        // On a test's own clock the test decides every delay.
+        LateFromEnvironment(config);
+    }
     Engine_ = std::make_unique<Engine>(std::move(config));
     Thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
 }
@@ -119,6 +138,16 @@ bool Programmer::WaitIdle(std::size_t hostBytes, std::chrono::milliseconds limit
                      limit);
 }
 
+bool Programmer::Settle(std::chrono::milliseconds limit) const
+{
+    if (!Thread_.joinable()) {
+        return true;  // stopped or unplugged: the transcript is final
+    }
+    const std::uint64_t from = Inspect([&](const Engine&) { return Turns_; });
+    // The turn under way may have read before the host's last write; the one after it has not.
+    return WaitUntil([&](const Engine& e) { return Turns_ >= from + 2 && e.Idle() && Pending_.empty(); }, limit);
+}
+
 void Programmer::Flush(const std::vector<std::uint8_t>& bytes)
 {
     Pending_.insert(Pending_.end(), bytes.begin(), bytes.end());
@@ -133,25 +162,49 @@ void Programmer::Flush(const std::vector<std::uint8_t>& bytes)
 
 void Programmer::Run(std::stop_token stop)
 {
+    using Steady = std::chrono::steady_clock;
     std::array<std::uint8_t, 4096> buf{};
+    HostLine earlier;
+    // A late programmer takes the host's bytes in late, while its answers go on.
+    std::optional<Steady::time_point> takeInAt;
     while (!stop.stop_requested()) {
         pollfd p{Master_, POLLIN, 0};
-        ::poll(&p, 1, 1);
+        ::poll(&p, 1, takeInAt ? 0 : 1);
+        if (takeInAt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         // Without a host on the slave the master reports a hang-up at once and reads fail.
         const bool hangup = (p.revents & (POLLHUP | POLLERR)) != 0;
+        if (!takeInAt && (p.revents & POLLIN)) {
+            const Time late = Change([](Engine& e) { return e.Lateness(); });
+            if (late > Time(0)) {
+                takeInAt = Steady::now() + late;
+            }
+        }
+        const bool reading = !takeInAt || Steady::now() >= *takeInAt;
         {
             std::lock_guard lock(Mutex_);
+            // Read on every such turn, not only when poll says so: a read first waits for the
+            // bytes that the pseudo-terminal is still handing over, so that a reading turn begun
+            // after the host wrote sees everything it wrote (Settle relies on this).
+            ssize_t n = 0;
+            if (reading) {
+                n = ::read(Master_, buf.data(), buf.size());
+                takeInAt.reset();
+            }
+            // The line is looked at after the bytes: they were written with it or with the line
+            // of the reading turn before.
             HostLine line = ReadHostLine(Master_);
             line.open = !hangup;
             const Time now = Clock_->Now();
             Engine_->SetHostLine(line, now);
+            if (n > 0) {
+                Engine_->Received(std::span(buf.data(), std::size_t(n)), now, earlier);
+            }
             Flush(Engine_->Advance(now));
-            if (p.revents & POLLIN) {
-                const ssize_t n = ::read(Master_, buf.data(), buf.size());
-                if (n > 0) {
-                    Engine_->Received(std::span(buf.data(), std::size_t(n)), now);
-                    Flush(Engine_->Advance(now));
-                }
+            if (reading) {
+                earlier = line;
+                ++Turns_;
             }
         }
         if (hangup) {

@@ -16,7 +16,9 @@ namespace vxsim {
 // The simulated programmer on the far side of a pseudo-terminal, run by a thread of its own.
 // The host opens Path() (VEXA_COMn=<path>) like a serial port. The pair is created raw; the
 // simulator never sets the host's line but reads its speed and flow control on every turn,
-// and it keeps working while the host closes and reopens the port.
+// and it keeps working while the host closes and reopens the port. With VEXA_SIM_LATE=<seed> in
+// the environment it is late as on a busy machine (Config::lateSeed), unless the test gives it
+// a clock of its own.
 //
 //   vxsim::Config c;                       // knobs: identity, device, timing, faults ...
 //   c.faults = {vxsim::Fault::OnCommand(0x0A).Nth(2).DeviceFailure()};
@@ -60,6 +62,10 @@ public:
     bool WaitInputTaken(std::size_t hostBytes, std::chrono::milliseconds limit = kWait) const;
     // ... and, besides, every answer has gone out.
     bool WaitIdle(std::size_t hostBytes, std::chrono::milliseconds limit = kWait) const;
+    // Waits until the simulator has taken in everything the host wrote before the call and has
+    // sent every answer: the transcript and the memory are then complete. For a host whose
+    // byte count the test does not know.
+    bool Settle(std::chrono::milliseconds limit = kWait) const;
 
     // Ends the thread (also done by the destructor).
     void Stop();
@@ -78,6 +84,7 @@ private:
     mutable std::mutex Mutex_;
     std::unique_ptr<Engine> Engine_;
     std::vector<std::uint8_t> Pending_;  // answers the pseudo-terminal has not taken yet
+    std::uint64_t Turns_ = 0;            // turns of the thread that read, under the lock
     std::jthread Thread_;
 };
 

@@ -22,6 +22,11 @@ public:
     {
         if (!Open() || !pl::Supported(s))
             return false;
+        if (W_.RefusedBaud_ != 0 && s.baud == W_.RefusedBaud_ && W_.Settings_.baud != s.baud) {
+            W_.RefusedBaud_ = 0;
+            errno = EIO;
+            return false;
+        }
         W_.Pump();
         W_.Settings_ = s;
         if (!s.outputFlow)

@@ -31,6 +31,9 @@ public:
     const Transcript& Log() const { return Engine_.Log(); }
     // Line errors (pl::LineError) that the host's next error query reports.
     void AddErrors(std::uint32_t flags) { Errors_ |= flags; }
+    // The host's next change of its line to this speed fails (EIO), as on an adapter that
+    // stops answering for a moment; the one after it works.
+    void RefuseSpeed(std::uint32_t baud) { RefusedBaud_ = baud; }
     // The host's writes, in order: how many bytes, and the clock when they went.
     struct Write {
         std::size_t size;
@@ -66,6 +69,7 @@ private:
     int Opens_ = 0;
     bool Held_ = false;
     std::uint32_t Errors_ = 0;
+    std::uint32_t RefusedBaud_ = 0;
     std::vector<Write> Writes_;
     std::size_t Holds_ = 0;
 };

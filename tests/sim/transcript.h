@@ -25,6 +25,8 @@ struct ByteRecord {
     Time at{};                // line time (the end of the byte on the wire)
     Time real{};              // when the simulator read or wrote it
     HostLine line;            // the host's line at that moment
+    HostLine otherLine;       // a host byte read after the host changed its line: the line it
+                              // may have been written with instead (else the same as line)
     std::uint32_t simBaud = 0;  // the programmer's own speed at that moment
 };
 

@@ -27,7 +27,7 @@ using Cfg = vxsim::Config;
 TEST_F(HwTest, ConnectsToTheFirmwareAndIdentifiesIt)
 {
     Start(mcu87C51);
-    EXPECT_TRUE(vxsim::Exchange(sim->Log(), 0,
+    EXPECT_TRUE(vxsim::Exchange(Log(), 0,
                                 "> 00"
                                 "> 03 55 < 55"
                                 "> 13 03 55 | 01 00 55 | 0D 00 55 | 09 7F F6 7F FF 55 < 09 \"VEXAF\" \"V4.80\""
@@ -70,7 +70,7 @@ TEST_F(HwTest, FeedbackModeFollowsTheIdentityAndTheSwitch)
         Start(mcu87C51, c.args, [&](Cfg& cfg) { cfg.identity = c.identity; });
         const std::string golden = std::string("> 00 > 03 55 < 55 > 13 03 55 | 01 00 55 | 0D 00 55 | 09 7F F6 7F FF 55 < 09 \"") +
                                    c.identity + "\" \"V4.80\" " + c.tail;
-        EXPECT_TRUE(vxsim::Exchange(sim->Log(), 0, golden)) << c.identity;
+        EXPECT_TRUE(vxsim::Exchange(Log(), 0, golden)) << c.identity;
     }
 }
 
@@ -215,13 +215,13 @@ TEST_F(HwTest, TheOtherSequenceFormsRunTheirFrameOrNothing)
     EXPECT_EQ(begins(), before + 5) << "each is a whole sequence";
 
     // Edits and the rest send nothing.
-    before = sim->Log().Bytes().size();
+    before = Log().Bytes().size();
     auto buf = Buffer(1);
     comm->WriteSeq(*buf);
     comm->FillSeq(*buf, 0xFF);
     comm->SetAddressesSeq(*buf);
     comm->WrPrjDescrSeq("project");
-    EXPECT_EQ(sim->Log().Bytes().size(), before);
+    EXPECT_EQ(Log().Bytes().size(), before);
     EXPECT_TRUE(Shown().empty());
     ExpectCleanWire();
 }
@@ -247,7 +247,7 @@ TEST_F(HwTest, AProgrammerInItsBootMonitorIsGivenItsFirmwareAndConnects)
     ScratchDir dir;
     const auto log = dir.Get() / "comm.log";
     Start(mcu87C51, {"/COMMLOG:" + log.string()}, [](Cfg& cfg) { cfg.startIn = vxsim::StartIn::Monitor; });
-    EXPECT_EQ(Downloads(sim->Log()), 1u);
+    EXPECT_EQ(Downloads(Log()), 1u);
     EXPECT_EQ(sim->Inspect([](const vxsim::Engine& e) { return e.Active(); }), vxsim::Machine::Firmware);
     ASSERT_FALSE(comm->Seen.empty());
     EXPECT_EQ(comm->Seen.back().percent, 100u);
@@ -259,7 +259,7 @@ TEST_F(HwTest, AProgrammerInItsBootMonitorIsGivenItsFirmwareAndConnects)
     auto buf = Buffer(1);
     buf->SetCmdAddresses(clAdrs(0), clAdrs(0x3FF));
     comm->ReadSeq(*buf);
-    EXPECT_EQ(Downloads(sim->Log()), 1u);
+    EXPECT_EQ(Downloads(Log()), 1u);
     EXPECT_EQ(std::filesystem::file_size(log), logged);
     ExpectCleanWire();
 }
@@ -276,5 +276,67 @@ TEST_F(HwTest, AFirmwareThatFallsBackIntoTheMonitorIsGivenOneDownloadPerConnecti
     comm->Connect(VX_PORT_CFG{1, 1, 1});
     EXPECT_EQ(comm->GetProtocol(), -1);
     EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceConnect});
-    EXPECT_EQ(Downloads(sim->Log()), 1u);
+    EXPECT_EQ(Downloads(Log()), 1u);
+}
+
+namespace {
+
+// How the monitor's speed changes went: the set-baud requests it took, with
+// the speed each asked for.
+std::vector<int> SetBauds(const vxsim::Transcript& log)
+{
+    std::vector<int> codes;
+    for (const vxsim::Packet& p : log.Packets())
+        if (p.machine == vxsim::Machine::Monitor && p.command == vxsim::kMonitorCommand + int(vxsim::MonitorRequest::SetBaud))
+            codes.push_back(p.bytes.back());
+    return codes;
+}
+
+}  // namespace
+
+// A download cut short after the switch to 57600 leaves the monitor where
+// the host looks for it (asked back by the boot library), or, where that
+// failed, where the next connection looks once when it found nothing;
+// where neither brings it back, the report says what to do.
+TEST_F(HwTest, AMonitorLeftByADownloadCutShortIsFoundByTheNextConnection)
+{
+    using vxsim::Fault;
+    using vxsim::MonitorRequest;
+    const Fault cut = Fault::OnRequest(MonitorRequest::Download).Nth(2).ErrorReply(0x01);
+    const Fault refused2 = Fault::OnRequest(MonitorRequest::SetBaud).Nth(2).ErrorReply(0xFF);
+    const Fault refused3 = Fault::OnRequest(MonitorRequest::SetBaud).Nth(3).ErrorReply(0xFF);
+    struct Case {
+        std::vector<Fault> faults;
+        int protocol;                // of the second connection
+        std::vector<unsigned> shown; // by the second connection
+        std::vector<int> setBauds;   // the speeds asked of the monitor (0 9600, 2 57600)
+    } cases[] = {
+        // Asked back by the boot library: found at 9600 at once.
+        {{cut}, 1, {}, {2, 0, 2, 0}},
+        // Refused: found at 57600 and asked back there.
+        {{cut, refused2}, 1, {}, {2, 0, 0, 2, 0}},
+        // Refused twice: it stays.
+        {{cut, refused2, refused3}, -1, {ceMonitorStuck, ceConnect}, {2, 0, 0}},
+    };
+    BootLibrary = VXBOOT_SIM_LIBRARY;
+    Code = mcu87C51;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults.size());
+        NewScript();
+        comm.reset();
+        sim = MakeSim(mcu87C51, [&](Cfg& cfg) {
+            cfg.startIn = vxsim::StartIn::Monitor;
+            cfg.faults = c.faults;
+        });
+        MakeHw({});
+        comm->Connect(VX_PORT_CFG{1, 1, 1});
+        EXPECT_EQ(comm->GetProtocol(), -1);
+        EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceConnect});
+        NewScript();
+        comm->Connect(VX_PORT_CFG{1, 1, 1});
+        EXPECT_EQ(comm->GetProtocol(), c.protocol);
+        EXPECT_EQ(ShownNumbers(), c.shown);
+        EXPECT_EQ(SetBauds(Log()), c.setBauds);
+        EXPECT_EQ(Downloads(Log()), c.protocol == 1 ? 2u : 1u);
+    }
 }

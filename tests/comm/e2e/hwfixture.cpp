@@ -11,6 +11,19 @@ HwTest::~HwTest()
     sim.reset();
 }
 
+void HwTest::TearDown()
+{
+    if (!HasFailure() || !sim)
+        return;
+    const vxsim::Transcript log = sim->Log();
+    const std::size_t n = log.Bytes().size();
+    std::string events;
+    for (const vxsim::Event& e : log.Events())
+        if (e.kind != vxsim::EventKind::HostLine && e.byteIndex + 400 >= n)
+            events += "\n  at byte " + std::to_string(e.byteIndex) + ": " + e.text;
+    ADD_FAILURE() << "the wire's last bytes: " << log.Describe(n > 400 ? n - 400 : 0) << "\nevents:" << events;
+}
+
 std::unique_ptr<vxsim::Programmer> HwTest::MakeSim(std::uint16_t code, const Tweak& tweak, int com)
 {
     vxsim::Config config;
@@ -65,8 +78,15 @@ std::unique_ptr<clVXHugeBuffer> HwTest::Buffer(int space, bool bound)
     return buf;
 }
 
+vxsim::Transcript HwTest::Log() const
+{
+    EXPECT_TRUE(sim->Settle()) << "the programmer did not take in and answer all the host wrote";
+    return sim->Log();
+}
+
 std::vector<std::uint8_t> HwTest::Cells(int space) const
 {
+    EXPECT_TRUE(sim->Settle()) << "the programmer did not take in all the host wrote";
     return sim->Inspect([&](const vxsim::Engine& e) { return e.Memory().Cells(space); });
 }
 
@@ -92,7 +112,7 @@ void HwTest::Pattern(clVXHugeBufIntr& buf, std::uint8_t seed)
 
 void HwTest::ExpectCleanWire() const
 {
-    const vxsim::Transcript log = sim->Log();
+    const vxsim::Transcript log = Log();
     EXPECT_TRUE(vxsim::NoAnomalies(log));
     EXPECT_TRUE(vxsim::FlowControlOnlyWhileProgramming(log));
     EXPECT_TRUE(vxsim::SpeedFollowsSwitches(log));
@@ -103,7 +123,7 @@ void HwTest::ExpectCleanWire() const
 std::vector<vxsim::Packet> HwTest::PacketsOf(int command) const
 {
     std::vector<vxsim::Packet> out;
-    const vxsim::Transcript log = sim->Log();
+    const vxsim::Transcript log = Log();
     for (const vxsim::Packet& p : log.Packets())
         if (p.machine == vxsim::Machine::Firmware && p.command == command)
             out.push_back(p);

@@ -26,6 +26,8 @@ protected:
     using Tweak = std::function<void(vxsim::Config&)>;
 
     ~HwTest() override;
+    // A failed test shows the end of the wire and what the programmer found odd.
+    void TearDown() override;
 
     // A simulated programmer on COM `com` holding device `code`; `tweak`
     // changes its configuration before it starts.
@@ -46,6 +48,9 @@ protected:
     static std::vector<std::uint8_t> Bytes(clVXHugeBufIntr& buf);
     static void Pattern(clVXHugeBufIntr& buf, std::uint8_t seed);
 
+    // The transcript once the programmer has taken in and answered all
+    // that the host wrote so far.
+    vxsim::Transcript Log() const;
     // The wire so far broke none of the protocol's rules.
     void ExpectCleanWire() const;
     // The packets of the programmer's commands with that code.

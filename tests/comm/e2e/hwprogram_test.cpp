@@ -87,7 +87,7 @@ TEST_F(HwTest, EveryProgrammedBlockCarriesTheOptions)
     Pattern(*buf, 1);
     buf->SetCmdAddresses(clAdrs(0), clAdrs(0xFF));
     comm->ProgramSeq(*buf);
-    const vxsim::Transcript log = sim->Log();
+    const vxsim::Transcript log = Log();
     EXPECT_TRUE(vxsim::Exchange(log, PacketStart(log, 0x13, 0x08),
                                 "> 13 08 55 | 01 19 55 | 13 09 55 | 0D 05 55 | 13 0B 55 | 0D 00 55 | 13 0C 55 | 13 0D 55"
                                 "> 0A 00 00 00 FF ?*256 55 < 30"
@@ -99,7 +99,7 @@ TEST_F(HwTest, EveryProgrammedBlockCarriesTheOptions)
     Pattern(*buf, 2);
     buf->SetCmdAddresses(clAdrs(0xFF00), clAdrs(0x100FF));
     comm->ProgramSeq(*buf);
-    const vxsim::Transcript log2 = sim->Log();
+    const vxsim::Transcript log2 = Log();
     EXPECT_TRUE(vxsim::Exchange(log2, PacketStart(log2, 0x13, 0x08),
                                 "> 13 08 55 | 01 0A 55 | 13 09 55 | 0D 00 55 | 0A FF 00 FF FF ?*256 55 < 30"
                                 "> 01 0A 55 | 13 09 55 | 0D 01 55 | 0A 00 00 00 FF ?*256 55 < 30"
@@ -117,7 +117,7 @@ TEST_F(HwTest, TheSecondProgrammingOfTheSameRangeComesFromTheImageMemory)
     comm->ProgramSeq(*buf);
     const std::uint16_t again = comm->ProgramSeq(*buf);
     EXPECT_EQ(again, buf->ChkSum(clAdrs(0), clAdrs(0xFF)));
-    const vxsim::Transcript log = sim->Log();
+    const vxsim::Transcript log = Log();
     EXPECT_TRUE(vxsim::Exchange(log, PacketStart(log, 0x13, 0x01),
                                 "> 13 01 55 | 01 19 55 | 0D 00 55 | 09 00 00 00 03 55 < 09 ?*4 > 13 00 55"
                                 "> 13 01 55 | 01 19 55 | 0D 00 55 | 09 00 FC 00 FF 55 < 09 ?*4 > 13 00 55"
@@ -275,6 +275,51 @@ TEST_F(HwTest, AFinalVerifyThatDiffersIsReportedByItselfOnly)
     EXPECT_TRUE(PacketsOf(0x04).empty());
 }
 
+TEST_F(HwTest, AStopDuringTheFinalVerifyLeavesTheLabelsOfLaterOperationsAlone)
+{
+    Start(mcu87C51);
+    auto buf = Buffer(1);
+    Pattern(*buf, 8);
+    buf->SetCmdAddresses(clAdrs(0), clAdrs(0xFF));
+    comm->OnProgress = [&] {
+        if (comm->Seen.back().text == "Verifying" && comm->StopAt == SIZE_MAX)
+            comm->StopAt = comm->Seen.size() - 1;
+    };
+    EXPECT_THROW(comm->ProgramSeq(*buf), clExcptType<clXAbort>);
+    comm->OnProgress = nullptr;
+    comm->StopAt = SIZE_MAX;
+    comm->Seen.clear();
+    comm->ReadSeq(*buf);
+    ASSERT_FALSE(comm->Seen.empty());
+    for (const Progress& p : comm->Seen)
+        EXPECT_EQ(p.text, "Reading");
+}
+
+// A block alignment above the read block (1024) still programs in blocks of
+// 2048; the check of the image memory before the next programming reads a
+// few bytes, which no alignment concerns.
+TEST_F(HwTest, AnAlignmentAboveTheReadBlockProgramsAgainAndAgain)
+{
+    for (const std::uint16_t alignment : {1025, 2048}) {
+        SCOPED_TRACE(alignment);
+        Start(mcu87C51);
+        auto buf = Buffer(1, true);
+        buf->SetBlkAlignment(alignment);
+        Pattern(*buf, 13);
+        buf->SetCmdAddresses(clAdrs(0), clAdrs(0x07FF));
+        const std::uint16_t sum = buf->ChkSum(clAdrs(0), clAdrs(0x07FF));
+        EXPECT_EQ(comm->ProgramSeq(*buf), sum);
+        EXPECT_EQ(comm->ProgramSeq(*buf), sum);
+        EXPECT_EQ(PacketsOf(0x17).size(), 1u) << "the second came from the image memory";
+        buf->Modify(clAdrs(5), 0x00);
+        EXPECT_EQ(comm->ProgramSeq(*buf), buf->ChkSum(clAdrs(0), clAdrs(0x07FF)));
+        const std::vector<std::uint8_t> cells = Cells(1);
+        ASSERT_GE(cells.size(), 0x800u);
+        EXPECT_EQ(std::vector<std::uint8_t>(cells.begin(), cells.begin() + 0x800), Bytes(*buf));
+        EXPECT_TRUE(Shown().empty());
+    }
+}
+
 TEST_F(HwTest, ProgrammingAboveTheBootLoaderAsksFirst)
 {
     Start(lpc932);
@@ -343,7 +388,7 @@ TEST_F(HwTest, ExcessiveBusyMarksNeverEndAWait)
     comm->ProgramSeq(*buf);
     EXPECT_EQ(std::vector<std::uint8_t>(Cells(1)), Bytes(*buf));
     std::size_t marks = 0;
-    const vxsim::Transcript log = sim->Log();
+    const vxsim::Transcript log = Log();
     for (const vxsim::ByteRecord& r : log.Bytes())
         marks += (r.flags & vxsim::kBusy) ? 1 : 0;
     EXPECT_GT(marks, 40u);

@@ -285,7 +285,7 @@ TEST_P(HwErase, SendsTheErasesOfItsAlgorithm)
     if (c.first <= c.last)
         buf->SetCmdAddresses(clAdrs(c.first), clAdrs(c.last));
     comm->EraseSeq(*buf);
-    EXPECT_EQ(EraseTrace(sim->Log()), c.trace);
+    EXPECT_EQ(EraseTrace(Log()), c.trace);
     EXPECT_EQ(ShownNumbers(), c.questions);
     ExpectCleanWire();
 }
@@ -428,7 +428,8 @@ TEST_F(HwTest, AnAbortMidReadAtTheReadSpeedLeavesBothSidesAtOneSpeed)
 // the answer of its first command.
 TEST_F(HwTest, AStrayByteBeforeAPrologIsDropped)
 {
-    Start(mcu87C51);
+    // The stray byte is timed to come between the probe's wait and the prolog.
+    Start(mcu87C51, {}, [](Cfg& cfg) { cfg.onTime = true; });
     // After the probe of the sequence and its wait for the boot monitor.
     const vxsim::Fault probe = vxsim::Fault::OnCommand(0x00).Nth(2);
     sim->AddFault(probe.StrayByte(0x30));
@@ -437,7 +438,7 @@ TEST_F(HwTest, AStrayByteBeforeAPrologIsDropped)
     buf->SetCmdAddresses(clAdrs(0), clAdrs(0xFF));
     comm->ReadSeq(*buf);
     EXPECT_TRUE(Shown().empty());
-    const vxsim::Transcript log = sim->Log();
+    const vxsim::Transcript log = Log();
     EXPECT_TRUE(std::any_of(log.Bytes().begin(), log.Bytes().end(),
                             [](const vxsim::ByteRecord& r) { return (r.flags & vxsim::kInjected) != 0; }));
     ExpectCleanWire();
@@ -454,7 +455,7 @@ TEST_F(HwTest, TheTailOfAnAbortedReadDoesNotDisturbTheNextSequence)
     buf->SetCmdAddresses(clAdrs(0), clAdrs(0xF));
     comm->ReadSeq(*buf);
     EXPECT_TRUE(Shown().empty());
-    EXPECT_TRUE(vxsim::NoAnomalies(sim->Log()));
+    EXPECT_TRUE(vxsim::NoAnomalies(Log()));
 }
 
 // A log that cannot be written goes off while the operations run on; the user
