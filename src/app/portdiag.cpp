@@ -10,13 +10,10 @@
 
 #include "platform/com_path.h"
 #include "platform/tty_line.h"
+#include "vxbootmon.h"
 
 namespace {
 
-// The boot monitor's answer to a lone 0x00: a count of 14, then its
-// identification.
-constexpr std::array<std::uint8_t, 15> kMonitorId = {0x0E, 0x02, 0x00, 0xFF, 0xAA, 0x55, 0x80, 0x40,
-                                                     0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00};
 // How long the monitor takes at most to answer.
 constexpr std::chrono::milliseconds kMonitorWait{500};
 
@@ -29,7 +26,7 @@ bool MonitorAnswersAt(pl::SerialLine& line)
     const std::uint8_t probe[1] = {0x00};
     if (line.Write(probe) != 1)
         return false;
-    std::array<std::uint8_t, kMonitorId.size()> reply{};
+    std::array<std::uint8_t, kBootMonitorId.size()> reply{};
     std::size_t got = 0;
     const auto deadline = std::chrono::steady_clock::now() + kMonitorWait;
     while (got < reply.size() && std::chrono::steady_clock::now() < deadline) {
@@ -39,7 +36,7 @@ bool MonitorAnswersAt(pl::SerialLine& line)
             return false;
         got += static_cast<std::size_t>(n);
     }
-    return got == reply.size() && std::equal(reply.begin(), reply.end(), kMonitorId.begin());
+    return got == reply.size() && std::equal(reply.begin(), reply.end(), kBootMonitorId.begin());
 }
 
 bool MonitorAnswers(pl::SerialLine& line)

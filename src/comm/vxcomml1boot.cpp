@@ -9,6 +9,7 @@
 
 #include "clerrmngr.h"
 #include "clexpt.h"
+#include "vxbootmon.h"
 #include "vxcommer.h"
 #include "vxcommex.h"
 #include "vxcomml1.h"
@@ -17,10 +18,6 @@
 namespace {
 
 constexpr char kBootLibrary[] = "libvxboot32.so";
-
-// The boot monitor's answer to the probe.
-constexpr std::uint8_t kMonitorId[15] = {0x0E, 0x02, 0x00, 0xFF, 0xAA, 0x55, 0x80, 0x40,
-                                         0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00};
 
 // The speed the boot monitor answers at, the speed the boot library
 // downloads at, and the monitor's request that sets the line to 9600 baud:
@@ -118,7 +115,7 @@ bool clVXCommLL1::ProbeBootMonitor()
     SendPacket(probe, 100);
     DrainOutput(100);
     VX_PACKET reply;
-    reply.Count = sizeof kMonitorId;
+    reply.Count = kBootMonitorId.size();
     try {
         ReceiveReply(reply, kMonitorAnswerMs, clAdrs(0), 0);
     } catch (const clBscExpt&) {
@@ -126,7 +123,7 @@ bool clVXCommLL1::ProbeBootMonitor()
     }
     PopProgress();
     PopSeqID();
-    return std::equal(std::begin(kMonitorId), std::end(kMonitorId), reply.Bytes);
+    return std::equal(kBootMonitorId.begin(), kBootMonitorId.end(), reply.Bytes);
 }
 
 void clVXCommLL1::RunBootLoader(int port)
