@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include "clerrmngr.h"
 #include "dbase32.h"
@@ -28,6 +31,7 @@
 #include "vxerrmngr.h"
 #include "vxframe.h"
 #include "vxreg.h"
+#include "vxsetdlg.h"
 #include "vxstrings.h"
 
 class MainWin {
@@ -104,3 +108,27 @@ private:
     ScratchDir Work;
     static inline int Count = 0;
 };
+
+// Settings, the port `com` ("COM1") chosen on the software page, OK: the
+// program reconnects there.
+inline void ChoosePortInSettings(MainWin& win, const QString& com)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, com] {
+        auto* dlg = qobject_cast<clSettingDlg*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto* port = dlg->GetSoftwarePage().findChild<QComboBox*>("ctl118");
+        ASSERT_NE(port, nullptr);
+        const int index = port->findText(com);
+        ASSERT_GE(index, 0) << com.toStdString();
+        port->setCurrentIndex(index);
+        emit port->activated(index);
+        dlg->accept();
+    });
+    timer->start(5);
+    QTest::mouseClick(win.Ctl<QPushButton>(135), Qt::LeftButton);
+}
+

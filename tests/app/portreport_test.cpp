@@ -43,26 +43,6 @@ std::string PortNote(const MainWin& win)
     return win.Reports->Shown().empty() ? std::string() : win.Reports->Shown().back().Text.value_or("");
 }
 
-// Settings, the port COM1 chosen, OK: the program reconnects.
-void ReconnectInSettings(MainWin& win)
-{
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        auto* dlg = qobject_cast<clSettingDlg*>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        auto* port = dlg->GetSoftwarePage().findChild<QComboBox*>("ctl118");
-        const int com1 = port->findText("COM1");
-        port->setCurrentIndex(com1);
-        emit port->activated(com1);
-        dlg->accept();
-    });
-    timer->start(5);
-    QTest::mouseClick(win.Ctl<QPushButton>(135), Qt::LeftButton);
-}
-
 class PortReport : public testing::Test {
 protected:
     ~PortReport() override { unsetenv("VEXA_COM1"); }
@@ -122,7 +102,7 @@ TEST_F(PortReport, AVanishedDeviceAndOneThatStoppedAnsweringAreToldApart)
             for (int code = 0; code < 256; ++code)
                 sim->AddFault(vxsim::Fault::OnCommand(static_cast<std::uint8_t>(code)).Silence());
         }
-        ReconnectInSettings(win);
+        ChoosePortInSettings(win, "COM1");
         EXPECT_EQ(win.Dia->GetComm().GetProtocol(), -1);
         const std::string note = PortNote(win);
         EXPECT_EQ(note.rfind("COM1 (" + path + "): " +

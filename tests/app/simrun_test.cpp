@@ -140,23 +140,7 @@ TEST(SimReconnect, APortChosenInTheSettingsConnectsTheProgrammer)
     vxsim::ApplyDatabaseDevice(config, clDataBase(GetDLLDBaseInstance()), 1);
     vxsim::Programmer sim(std::move(config));
     setenv("VEXA_COM1", sim.Path().c_str(), 1);
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        auto* dlg = qobject_cast<clSettingDlg*>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        auto* port = dlg->GetSoftwarePage().findChild<QComboBox*>("ctl118");
-        ASSERT_NE(port, nullptr);
-        const int com1 = port->findText("COM1");
-        ASSERT_GE(com1, 0);
-        port->setCurrentIndex(com1);
-        emit port->activated(com1);
-        dlg->accept();
-    });
-    timer->start(5);
-    QTest::mouseClick(win.Ctl<QPushButton>(135), Qt::LeftButton);
+    ChoosePortInSettings(win, "COM1");
 
     EXPECT_EQ(win.Dia->GetComm().GetProtocol(), 1);
     EXPECT_EQ(win.Dia->GetComPort(), 1);
