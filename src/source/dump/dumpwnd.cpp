@@ -108,8 +108,8 @@ void clDumpWindow::BuildToolBar(bool flyOver)
     m_pCtrlBar = addToolBar(QStringLiteral("Dump"));
     m_pCtrlBar->setObjectName(QStringLiteral("dumpToolBar"));
     m_pCtrlBar->setMovable(false);
-    // Each button shows its command's glyph and its short name.
-    m_pCtrlBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Each button shows its command's glyph; its name is the tool tip.
+    m_pCtrlBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     QFont font = m_pCtrlBar->font();
     font.setPointSize(10);
     font.setBold(false);

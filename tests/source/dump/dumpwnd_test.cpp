@@ -314,8 +314,9 @@ TEST_F(DumpWnd, ClicksAndDragsAreKeptInTheBuffer)
     QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, CellPoint(lay.GroupX(3), 1));
     EXPECT_EQ(Ed().Cursor().CaretAdrs(), 0x13u);
     QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, CellPoint(lay.TextCellX(2), 0));
-    QTest::mouseMove(vp, CellPoint(lay.TextCellX(40), 2));
-    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, CellPoint(lay.TextCellX(40), 2));
+    // Past the buffer's last byte on its last line, within the view.
+    QTest::mouseMove(vp, CellPoint(lay.TextCellX(15), 2));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, CellPoint(lay.TextCellX(15), 2));
     EXPECT_TRUE(Ed().Selection().shown);
     EXPECT_EQ(Ed().Selection().Lo(), 2u);
     EXPECT_EQ(Ed().Selection().Hi(), 0x27u);
