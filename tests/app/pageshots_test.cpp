@@ -13,16 +13,9 @@
 #include "spccfgdlg.h"
 #include "spcscrtydlg.h"
 #include "vexabuff.h"
+#include "testsupport/shotsdir.h"
 
 namespace {
-
-QString ShotsDir()
-{
-    const QString dir = qEnvironmentVariable("VEXA_SHOTS_DIR");
-    if (!dir.isEmpty())
-        QDir().mkpath(dir);
-    return dir;
-}
 
 struct Shot {
     const char* name;

@@ -23,16 +23,9 @@
 #include "testsupport/faultsim.h"
 #include "vexaopts.h"
 #include "vxreg.h"
+#include "testsupport/shotsdir.h"
 
 namespace {
-
-QString ShotsDir()
-{
-    const QString dir = qEnvironmentVariable("VEXA_SHOTS_DIR");
-    if (!dir.isEmpty())
-        QDir().mkpath(dir);
-    return dir;
-}
 
 // The pictures taken, named, until they are written: a report on a full
 // disk is pictured while the disk is still full.

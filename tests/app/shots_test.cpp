@@ -11,19 +11,11 @@
 
 #include "mainwin.h"
 #include "vxgauge.h"
+#include "testsupport/shotsdir.h"
 
 namespace {
 
 constexpr std::uint16_t kFlash32K = 23;
-
-// The folder for the pictures; the test skips without one.
-QString ShotsDir()
-{
-    const QString dir = qEnvironmentVariable("VEXA_SHOTS_DIR");
-    if (!dir.isEmpty())
-        QDir().mkpath(dir);
-    return dir;
-}
 
 void Save(MainWin& win, const QString& name)
 {

@@ -10,16 +10,9 @@
 #include "prjdlg.h"
 #include "testsupport/scratchdir.h"
 #include "vxhelp.h"
+#include "testsupport/shotsdir.h"
 
 namespace {
-
-QString ShotsDir()
-{
-    const QString dir = qEnvironmentVariable("VEXA_SHOTS_DIR");
-    if (!dir.isEmpty())
-        QDir().mkpath(dir);
-    return dir;
-}
 
 void Save(QWidget* w, const char* name)
 {

@@ -11,16 +11,9 @@
 #include "dumpopts.h"
 #include "dumpview.h"
 #include "dumpwnd.h"
+#include "testsupport/shotsdir.h"
 
 namespace {
-
-QString ShotsDir()
-{
-    const QString dir = qEnvironmentVariable("VEXA_SHOTS_DIR");
-    if (!dir.isEmpty())
-        QDir().mkpath(dir);
-    return dir;
-}
 
 TEST(DumpShots, UnitsOrdersAndSelections)
 {
