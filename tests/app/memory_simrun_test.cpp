@@ -35,7 +35,7 @@ TEST(MemorySim, AByteTypedInTheDumpReachesTheDevice)
     {
         MainWin win{"vexawin", "-LastCom:1"};
         win.Start();
-        ASSERT_EQ(win.Dia->GetComm().GetProtocol(), 1);
+        ASSERT_EQ(win.Dia->GetComm().GetProtocol(), 1) << win.Reports->Told() << win.CommReports->Told();
         win.Dia->SetChip(kEprom128K, true);
         clSpcBaseDlg* page = win.Dia->GetCurSpcDlg();
         page->findChild<QLineEdit*>("ctl2068")->setText("0");

@@ -95,7 +95,7 @@ TEST_F(PortReport, AVanishedDeviceAndOneThatStoppedAnsweringAreToldApart)
         const std::string path = sim->Path();
         MainWin win{"vexawin", "-LastCom:1"};
         win.Start();
-        ASSERT_EQ(win.Dia->GetComm().GetProtocol(), 1);
+        ASSERT_EQ(win.Dia->GetComm().GetProtocol(), 1) << win.Reports->Told() << win.CommReports->Told();
         if (vanish) {
             sim.reset();
         } else {

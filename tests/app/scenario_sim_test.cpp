@@ -62,7 +62,8 @@ protected:
         User = std::make_unique<UserSession>(std::vector<std::string>{"vexawin", "-LastCom:1"});
         RegSetDword("Settings", "Tip Mode", 0);
         User->Start();
-        ASSERT_EQ(User->Dia->GetComm().GetProtocol(), 1) << "the programmer answered";
+        ASSERT_EQ(User->Dia->GetComm().GetProtocol(), 1)
+            << "the programmer answered" << User->Reports->Told() << User->CommReports->Told();
         EXPECT_EQ(User->Ctl(ctlConnIndicator)->property("bitmap").toInt(), 1119);
     }
     Bytes Cells(int space) const

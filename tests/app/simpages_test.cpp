@@ -44,7 +44,8 @@ protected:
         setenv("VEXA_COM1", Sim->Path().c_str(), 1);
         Win = std::make_unique<MainWin>(std::initializer_list<const char*>{"vexawin", "-LastCom:1"});
         Win->Start();
-        ASSERT_EQ(Win->Dia->GetComm().GetProtocol(), 1) << "the programmer answered";
+        ASSERT_EQ(Win->Dia->GetComm().GetProtocol(), 1)
+            << "the programmer answered" << Win->Reports->Told() << Win->CommReports->Told();
         Win->Dia->SetChip(chip, true);
         Win->Sounds.clear();
     }

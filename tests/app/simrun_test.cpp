@@ -49,7 +49,7 @@ protected:
     clVXHugeBuffer& Prepare()
     {
         Win->Start();
-        EXPECT_EQ(Win->Dia->GetComm().GetProtocol(), 1);
+        EXPECT_EQ(Win->Dia->GetComm().GetProtocol(), 1) << Win->Reports->Told() << Win->CommReports->Told();
         EXPECT_EQ(Win->Dia->GetComPort(), 1) << "the search found the programmer on COM1";
         Win->Dia->SetChip(kEprom128K, true);
         clVXHugeBuffer& buf = *Win->Dia->GetSpcBuf(1);

@@ -72,7 +72,24 @@ Programmer::Programmer(Config config, const Clock* clock)
         errno = e;
         Fail("pseudo-terminal set-up");
     }
-    Path_ = name.data();
+    Device_ = name.data();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/vexa-sim-XXXXXX";
+    if (!mkdtemp(folder.data())) {
+        const int e = errno;
+        ::close(Master_);
+        errno = e;
+        Fail("the pseudo-terminal's folder");
+    }
+    Folder_ = folder;
+    Path_ = Folder_ + "/tty";
+    if (::symlink(Device_.c_str(), Path_.c_str()) != 0) {
+        const int e = errno;
+        ::rmdir(Folder_.c_str());
+        ::close(Master_);
+        errno = e;
+        Fail("the pseudo-terminal's name");
+    }
     if (!clock) {
         // On a test's own clock the test decides every delay.
         LateFromEnvironment(config);
@@ -88,11 +105,24 @@ Programmer::~Programmer()
 
 void Programmer::Unplug()
 {
+    // The name goes first: a host that reopens the port finds nothing, not the pseudo-terminal
+    // that gets this one's number next.
+    RemovePath();
     Stop();
     if (Master_ >= 0) {
         ::close(Master_);
         Master_ = -1;
     }
+}
+
+void Programmer::RemovePath()
+{
+    if (Folder_.empty()) {
+        return;
+    }
+    ::unlink(Path_.c_str());
+    ::rmdir(Folder_.c_str());
+    Folder_.clear();
 }
 
 void Programmer::Stop()

@@ -36,8 +36,13 @@ public:
     Programmer(const Programmer&) = delete;
     Programmer& operator=(const Programmer&) = delete;
 
-    // The device path of the slave side.
+    // The path the host opens: a name of this programmer's own for the slave side, gone once
+    // the cable is pulled, as the node of an unplugged adapter goes. The pseudo-terminal's
+    // number is handed to the next one made anywhere on the machine, so a host that opened
+    // the number again would reach another test's programmer.
     const std::string& Path() const { return Path_; }
+    // The pseudo-terminal's own device, for people.
+    const std::string& DevicePath() const { return Device_; }
 
     // Runs `f` on the engine while the thread is held.
     template <class F>
@@ -69,17 +74,21 @@ public:
 
     // Ends the thread (also done by the destructor).
     void Stop();
-    // Pulls the cable: ends the thread and closes the programmer's side, so that the host's
-    // port fails from now on. The transcript and the memory stay for inspection.
+    // Pulls the cable: removes Path(), ends the thread and closes the programmer's side, so
+    // that the host's port fails from now on and cannot be opened again. The transcript and
+    // the memory stay for inspection.
     void Unplug();
 
 private:
     void Run(std::stop_token stop);
     void Flush(const std::vector<std::uint8_t>& bytes);
+    void RemovePath();
 
     std::unique_ptr<SteadyClock> OwnClock_;
     const Clock* Clock_;
     int Master_ = -1;
+    std::string Device_;
+    std::string Folder_;  // holds the link Path()
     std::string Path_;
     mutable std::mutex Mutex_;
     std::unique_ptr<Engine> Engine_;

@@ -155,7 +155,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     try {
         vxsim::Programmer sim(config);
-        std::cout << "VEXA_COM1=" << sim.Path() << std::endl;
+        std::cout << "VEXA_COM1=" << sim.DevicePath() << std::endl;
         std::cout << "device " << socket.device << ", adapter " << socket.adapter
                   << (config.startIn == vxsim::StartIn::Monitor ? ", in the boot monitor" : "") << std::endl;
         int sig = 0;

@@ -32,6 +32,14 @@ public:
     const std::vector<ShownReport>& Shown() const { return Reports; }
     // Forgets the reports shown so far, for a test that runs several steps.
     void ClearShown() { Reports.clear(); }
+    // The reports shown, one line each, for a failure's message.
+    std::string Told() const
+    {
+        std::string lines;
+        for (const ShownReport& r : Reports)
+            lines += "\n  report " + std::to_string(r.ErrNo) + (r.Text ? ": " + *r.Text : std::string());
+        return lines;
+    }
     // Answers still queued when the test ends point to a report that never came.
     std::size_t Unanswered() const { return Answers.size(); }
 
