@@ -22,6 +22,8 @@ TVexaFrameWindow& vexaApp::InitMainWindow(int argc, char** argv)
 {
     auto* dia = new MainDia(argc, argv, GetDLLDBaseInstance());
     dia->SetSplashMinMs(SplashMinMs);
+    if (Protocols)
+        dia->GetComm().SetProtocolFactory(Protocols);
     Frame = std::make_unique<TVexaFrameWindow>(dia);
     // A position stored on a screen that is gone comes back onto one.
     const QPoint stored(static_cast<int>(RegGetDword("Settings", "xPos", 90)),

@@ -3,6 +3,9 @@
 // The application object: it builds the main dialog and wraps it in the frame.
 
 #include <memory>
+#include <utility>
+
+#include "vxcommfact.h"
 
 class TVexaFrameWindow;
 
@@ -20,8 +23,12 @@ public:
     TVexaFrameWindow* GetMainWindow() const { return Frame.get(); }
     // The least time the splash stays at start-up (2000 ms unless told).
     void SetSplashMinMs(int ms) { SplashMinMs = ms; }
+    // The protocols the main dialog's communication object makes from the
+    // start on, in place of the library's own.
+    void SetProtocolFactory(clProtocolFactory factory) { Protocols = std::move(factory); }
 
 private:
     std::unique_ptr<TVexaFrameWindow> Frame;
     int SplashMinMs = 2000;
+    clProtocolFactory Protocols;
 };

@@ -85,6 +85,7 @@ public:
             });
         App = std::make_unique<vexaApp>();
         App->SetSplashMinMs(0);
+        App->SetProtocolFactory(Protocols);
         Frame = &App->InitMainWindow(Args.argc(), Args.argv());
         Dia = Frame->GetClient();
         Dia->SetActionSoundHook([this](int action) { Sounds.push_back(action); });
@@ -190,6 +191,8 @@ public:
 
     SettingsDir* Settings = nullptr;
     ArgList Args;
+    // The protocols of the program; empty: the library's own.
+    clProtocolFactory Protocols;
     std::shared_ptr<NotifyScript> Reports = std::make_shared<NotifyScript>();
     std::shared_ptr<NotifyScript> CommReports = std::make_shared<NotifyScript>();
     std::vector<int> Sounds;

@@ -22,6 +22,7 @@
 #include "dbdevice.h"
 #include "modal.h"
 #include "programmer.h"
+#include "fastdemo.h"
 #include "testsupport/faultsim.h"
 #include "scenario_support.h"
 #include "vexabuff.h"
@@ -88,6 +89,8 @@ TEST(FirstMinutes, InTheDemonstrationModeEverythingComesBackAtTheNextStart)
 {
     SettingsDir settings;
     UserSession user({"vexawin", "-Demo"});
+    // Its operations as the user sees them, in a tenth of their time.
+    user.Protocols = FastDemonstration<10>();
     const std::filesystem::path hex = std::filesystem::path(user.Folder()) / "data" / "test.hex";
     WriteCountingHex(hex);
 
