@@ -13,6 +13,13 @@
 # it.
 include(GoogleTest)
 
+# The code of the tests (their programs, fixtures and the simulated
+# programmer) is compiled to build fast: little optimisation, and debug
+# information of lines and functions only, so that backtraces and the
+# sanitizers' reports still name file and line. The code under test keeps the
+# build's own options. The precompiled headers are made with the same.
+set(VX_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O1> -g1)
+
 set(VX_TEST_PCH <gtest/gtest.h> <gmock/gmock.h>)
 set(VX_TEST_PCH_QT ${VX_TEST_PCH} <QApplication> <QCheckBox> <QComboBox> <QCoreApplication> <QDialog> <QDir>
   <QLabel> <QLineEdit> <QPushButton> <QString> <QStringList> <QTimer> <QWidget>)
@@ -71,6 +78,7 @@ function(vx_test_pch_owner out qt)
     set(main ${CMAKE_BINARY_DIR}/vxtestpch_main.cpp)
     file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
     add_executable(${owner} ${main})
+    target_compile_options(${owner} PRIVATE ${VX_TEST_OPTIONS})
     target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock)
     if(qt)
       target_link_libraries(${owner} PRIVATE Qt6::Widgets)
@@ -120,7 +128,10 @@ function(vx_add_gtest name)
   else()
     set(leaks 0)
   endif()
+  # Each property takes one value here: a list (two variables in one
+  # ENVIRONMENT) would come apart on its way to the discovered tests.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=${leaks}" PROCESSORS ${ARG_PROCESSORS})
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen ENVIRONMENT_MODIFICATION ASAN_OPTIONS=set:detect_leaks=${leaks}
+    PROCESSORS ${ARG_PROCESSORS})
 endfunction()

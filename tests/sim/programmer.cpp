@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <optional>
 #include <system_error>
 
 #include "hostline.h"
@@ -195,23 +194,26 @@ void Programmer::Run(std::stop_token stop)
     using Steady = std::chrono::steady_clock;
     std::array<std::uint8_t, 4096> buf{};
     HostLine earlier;
-    // A late programmer takes the host's bytes in late, while its answers go on.
-    std::optional<Steady::time_point> takeInAt;
+    // A late programmer takes the host's bytes in late, while its answers go on: not before
+    // this time (the clock's least: at once).
+    constexpr Steady::time_point kAtOnce = Steady::time_point::min();
+    Steady::time_point takeInAt = kAtOnce;
     while (!stop.stop_requested()) {
+        const bool holding = takeInAt != kAtOnce;
         pollfd p{Master_, POLLIN, 0};
-        ::poll(&p, 1, takeInAt ? 0 : 1);
-        if (takeInAt) {
+        ::poll(&p, 1, holding ? 0 : 1);
+        if (holding) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         // Without a host on the slave the master reports a hang-up at once and reads fail.
         const bool hangup = (p.revents & (POLLHUP | POLLERR)) != 0;
-        if (!takeInAt && (p.revents & POLLIN)) {
+        if (!holding && (p.revents & POLLIN)) {
             const Time late = Change([](Engine& e) { return e.Lateness(); });
             if (late > Time(0)) {
                 takeInAt = Steady::now() + late;
             }
         }
-        const bool reading = !takeInAt || Steady::now() >= *takeInAt;
+        const bool reading = Steady::now() >= takeInAt;
         {
             std::lock_guard lock(Mutex_);
             // Read on every such turn, not only when poll says so: a read first waits for the
@@ -220,7 +222,7 @@ void Programmer::Run(std::stop_token stop)
             ssize_t n = 0;
             if (reading) {
                 n = ::read(Master_, buf.data(), buf.size());
-                takeInAt.reset();
+                takeInAt = kAtOnce;
             }
             // The line is looked at after the bytes: they were written with it or with the line
             // of the reading turn before.
