@@ -75,7 +75,8 @@ protected:
 private:
     const Transport Transport_;
     // The wire's: one clock for the programmers and the protocol, and the
-    // port driver that opens the programmer made last for each COM number.
+    // port driver that opens the programmer made last for each COM number
+    // (borrowed: a test keeps its programmers while the host may open them).
     pl::ManualClock Clock_{1000};
     std::unique_ptr<VXPortDriver> Driver_;
     std::map<unsigned, WireSide*> Wires_;
