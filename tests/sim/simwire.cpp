@@ -146,6 +146,17 @@ std::size_t SimWire::Requests(MonitorRequest request) const
     return n;
 }
 
+bool SimWire::RunUntil(const std::function<bool(const Engine&)>& done, std::uint64_t limitMs)
+{
+    const std::uint64_t end = Clock_.NowMs() + limitMs;
+    for (Pump(); !done(Engine_); Pump()) {
+        if (Clock_.NowMs() >= end)
+            return false;
+        Clock_.Advance(1);
+    }
+    return true;
+}
+
 Time SimWire::Now() const { return std::chrono::milliseconds(Clock_.NowMs()); }
 
 void SimWire::Pump()

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     int Opens() const { return Opens_; }
     // The boot monitor requests of the given kind that came in.
     std::size_t Requests(MonitorRequest request) const;
+    // Lets the clock run, a millisecond at a time, until `done` holds for the programmer (its
+    // answers meanwhile reach the open line); false once `limitMs` have passed without it.
+    bool RunUntil(const std::function<bool(const Engine&)>& done, std::uint64_t limitMs);
 
 private:
     class Line;

@@ -176,7 +176,7 @@ TEST_F(HwTest, APortSearchFindsTheProgrammerOnTheSecondPort)
     ExpectCleanWire();
 }
 
-TEST_F(HwTest, APulledCableEndsTheOperationWithTheGeneralErrorAndTheNextConnectsTheDemonstration)
+TEST_F(HwPtyTest, APulledCableEndsTheOperationWithTheGeneralErrorAndTheNextConnectsTheDemonstration)
 {
     Start(mcu87C51);
     auto buf = Buffer(1);
@@ -241,7 +241,7 @@ std::size_t Downloads(const vxsim::Transcript& log)
 
 }  // namespace
 
-TEST_F(HwTest, AProgrammerInItsBootMonitorIsGivenItsFirmwareAndConnects)
+TEST_F(HwPtyTest, AProgrammerInItsBootMonitorIsGivenItsFirmwareAndConnects)
 {
     BootLibrary = VXBOOT_SIM_LIBRARY;
     ScratchDir dir;
@@ -264,7 +264,7 @@ TEST_F(HwTest, AProgrammerInItsBootMonitorIsGivenItsFirmwareAndConnects)
     ExpectCleanWire();
 }
 
-TEST_F(HwTest, AFirmwareThatFallsBackIntoTheMonitorIsGivenOneDownloadPerConnection)
+TEST_F(HwPtyTest, AFirmwareThatFallsBackIntoTheMonitorIsGivenOneDownloadPerConnection)
 {
     BootLibrary = VXBOOT_SIM_LIBRARY;
     Code = mcu87C51;
@@ -298,45 +298,54 @@ std::vector<int> SetBauds(const vxsim::Transcript& log)
 // the host looks for it (asked back by the boot library), or, where that
 // failed, where the next connection looks once when it found nothing;
 // where neither brings it back, the report says what to do.
-TEST_F(HwTest, AMonitorLeftByADownloadCutShortIsFoundByTheNextConnection)
+struct CutCase {
+    std::vector<vxsim::Fault> faults;
+    int protocol;                // of the second connection
+    std::vector<unsigned> shown; // by the second connection
+    std::vector<int> setBauds;   // the speeds asked of the monitor (0 9600, 2 57600)
+};
+
+class HwCutDownload : public HwPtyTest, public testing::WithParamInterface<CutCase> {};
+
+TEST_P(HwCutDownload, AMonitorLeftByADownloadCutShortIsFoundByTheNextConnection)
 {
-    using vxsim::Fault;
-    using vxsim::MonitorRequest;
-    const Fault cut = Fault::OnRequest(MonitorRequest::Download).Nth(2).ErrorReply(0x01);
-    const Fault refused2 = Fault::OnRequest(MonitorRequest::SetBaud).Nth(2).ErrorReply(0xFF);
-    const Fault refused3 = Fault::OnRequest(MonitorRequest::SetBaud).Nth(3).ErrorReply(0xFF);
-    struct Case {
-        std::vector<Fault> faults;
-        int protocol;                // of the second connection
-        std::vector<unsigned> shown; // by the second connection
-        std::vector<int> setBauds;   // the speeds asked of the monitor (0 9600, 2 57600)
-    } cases[] = {
-        // Asked back by the boot library: found at 9600 at once.
-        {{cut}, 1, {}, {2, 0, 2, 0}},
-        // Refused: found at 57600 and asked back there.
-        {{cut, refused2}, 1, {}, {2, 0, 0, 2, 0}},
-        // Refused twice: it stays.
-        {{cut, refused2, refused3}, -1, {ceMonitorStuck, ceConnect}, {2, 0, 0}},
-    };
+    const CutCase& c = GetParam();
     BootLibrary = VXBOOT_SIM_LIBRARY;
     Code = mcu87C51;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.faults.size());
-        NewScript();
-        comm.reset();
-        sim = MakeSim(mcu87C51, [&](Cfg& cfg) {
-            cfg.startIn = vxsim::StartIn::Monitor;
-            cfg.faults = c.faults;
-        });
-        MakeHw({});
-        comm->Connect(VX_PORT_CFG{1, 1, 1});
-        EXPECT_EQ(comm->GetProtocol(), -1);
-        EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceConnect});
-        NewScript();
-        comm->Connect(VX_PORT_CFG{1, 1, 1});
-        EXPECT_EQ(comm->GetProtocol(), c.protocol);
-        EXPECT_EQ(ShownNumbers(), c.shown);
-        EXPECT_EQ(SetBauds(Log()), c.setBauds);
-        EXPECT_EQ(Downloads(Log()), c.protocol == 1 ? 2u : 1u);
-    }
+    NewScript();
+    comm.reset();
+    sim = MakeSim(mcu87C51, [&](Cfg& cfg) {
+        cfg.startIn = vxsim::StartIn::Monitor;
+        cfg.faults = c.faults;
+    });
+    MakeHw({});
+    comm->Connect(VX_PORT_CFG{1, 1, 1});
+    EXPECT_EQ(comm->GetProtocol(), -1);
+    EXPECT_EQ(ShownNumbers(), std::vector<unsigned>{ceConnect});
+    NewScript();
+    comm->Connect(VX_PORT_CFG{1, 1, 1});
+    EXPECT_EQ(comm->GetProtocol(), c.protocol);
+    EXPECT_EQ(ShownNumbers(), c.shown);
+    EXPECT_EQ(SetBauds(Log()), c.setBauds);
+    EXPECT_EQ(Downloads(Log()), c.protocol == 1 ? 2u : 1u);
 }
+
+namespace {
+
+using vxsim::Fault;
+using vxsim::MonitorRequest;
+const Fault cut = Fault::OnRequest(MonitorRequest::Download).Nth(2).ErrorReply(0x01);
+const Fault refused2 = Fault::OnRequest(MonitorRequest::SetBaud).Nth(2).ErrorReply(0xFF);
+const Fault refused3 = Fault::OnRequest(MonitorRequest::SetBaud).Nth(3).ErrorReply(0xFF);
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(MonitorLeft, HwCutDownload,
+                         testing::Values(
+                             // Asked back by the boot library: found at 9600 at once.
+                             CutCase{{cut}, 1, {}, {2, 0, 2, 0}},
+                             // Refused: found at 57600 and asked back there.
+                             CutCase{{cut, refused2}, 1, {}, {2, 0, 0, 2, 0}},
+                             // Refused twice: it stays.
+                             CutCase{{cut, refused2, refused3}, -1, {ceMonitorStuck, ceConnect}, {2, 0, 0}}),
+                         [](const auto& i) { return std::to_string(i.param.faults.size()) + "faults"; });

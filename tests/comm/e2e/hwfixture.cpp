@@ -1,8 +1,55 @@
 #include "e2e/hwfixture.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include "dbase32.h"
+#include "vxcommfact.h"
+
+namespace {
+
+bool PtyFromEnvironment()
+{
+    const char* pty = std::getenv("VEXA_E2E_PTY");
+    return pty && *pty && std::string_view(pty) != "0";
+}
+
+// The wire's driver and clock as the protocol's constructor takes them. The
+// binding to the communication object builds its protocol from the switches
+// and the database alone, so the two come through this hand-over, set only
+// while the factory builds one.
+struct WireParts {
+    VXPortDriver& driver;
+    pl::Clock& clock;
+};
+thread_local const WireParts* building = nullptr;
+
+class WireLL1 : public clVXCommLL1 {
+public:
+    WireLL1(clCommSwtch* switches, clDataBase* database)
+        : clVXCommLL1(switches, database, building->driver, building->clock)
+    {
+    }
+};
+
+}  // namespace
+
+HwTest::HwTest() : HwTest(PtyFromEnvironment() ? Transport::Pty : Transport::Wire) {}
+
+HwTest::HwTest(Transport transport) : Transport_(transport)
+{
+    if (Transport_ != Transport::Wire)
+        return;
+    Driver_ = std::make_unique<VXPortDriver>(Clock_, [this](unsigned com, const pl::LineSettings& s) {
+        const auto it = Wires_.find(com);
+        if (it == Wires_.end()) {
+            errno = ENOENT;
+            return std::unique_ptr<pl::SerialLine>();
+        }
+        return it->second->Opener(com)(com, s);
+    });
+}
 
 HwTest::~HwTest()
 {
@@ -24,21 +71,31 @@ void HwTest::TearDown()
     ADD_FAILURE() << "the wire's last bytes: " << log.Describe(n > 400 ? n - 400 : 0) << "\nevents:" << events;
 }
 
-std::unique_ptr<vxsim::Programmer> HwTest::MakeSim(std::uint16_t code, const Tweak& tweak, int com)
+std::unique_ptr<SimSide> HwTest::MakeSim(std::uint16_t code, const Tweak& tweak, int com)
 {
     vxsim::Config config;
     vxsim::ApplyDatabaseDevice(config, db, code);
     if (tweak)
         tweak(config);
-    auto p = std::make_unique<vxsim::Programmer>(std::move(config));
-    setenv(("VEXA_COM" + std::to_string(com)).c_str(), p->Path().c_str(), 1);
-    return p;
+    if (Transport_ == Transport::Pty)
+        return PtySide(std::move(config), static_cast<unsigned>(com));
+    auto wire = std::make_unique<WireSide>(std::move(config), Clock_);
+    Wires_[static_cast<unsigned>(com)] = wire.get();
+    return wire;
 }
 
 void HwTest::MakeHw(std::vector<std::string> args)
 {
     Make(std::move(args));
     comm->SetProtocolFactory([this](int p, clVXComm* owner, clCommSwtch* switches, clDataBase* database) {
+        if (p == 1 && Transport_ == Transport::Wire) {
+            EXPECT_TRUE(BootLibrary.empty()) << "the boot library opens a port of its own: the test needs HwPtyTest";
+            const WireParts parts{*Driver_, Clock_};
+            building = &parts;
+            std::unique_ptr<clVXCommLL> proto = std::make_unique<clConnect<WireLL1>>(owner, switches, database);
+            building = nullptr;
+            return proto;
+        }
         std::unique_ptr<clVXCommLL> proto = CreateProtocol(p, owner, switches, database);
         if (p == 1 && !BootLibrary.empty())
             static_cast<clVXCommLL1&>(*proto).SetBootLibrary(BootLibrary);

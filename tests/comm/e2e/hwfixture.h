@@ -1,14 +1,18 @@
 #pragma once
 
 // The communication object on the programmer's protocol, talking to the
-// simulated programmer over a pseudo-terminal that stands in for COM1: the
-// device of the test sits in the simulated socket as the device database
-// describes it.
+// simulated programmer on COM1: the device of the test sits in the simulated
+// socket as the device database describes it. The programmer is joined
+// straight to the host's serial layer on a manual clock that the protocol
+// shares, so that the protocol's fixed pauses take no real time; with
+// VEXA_E2E_PTY=1 in the environment it sits on a pseudo-terminal on the real
+// clock instead, as it always does for HwPtyTest.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,22 +20,28 @@
 #include "assertions.h"
 #include "config.h"
 #include "dbdevice.h"
-#include "programmer.h"
+#include "e2e/simside.h"
+#include "platform/clock.h"
 #include "support/commfixture.h"
 #include "vexabuff.h"
 #include "vxcomml1.h"
+#include "vxport.h"
 
 class HwTest : public CommTest {
 protected:
     using Tweak = std::function<void(vxsim::Config&)>;
+    enum class Transport { Wire, Pty };
 
+    // The transport of the environment (VEXA_E2E_PTY).
+    HwTest();
+    explicit HwTest(Transport transport);
     ~HwTest() override;
     // A failed test shows the end of the wire and what the programmer found odd.
     void TearDown() override;
 
     // A simulated programmer on COM `com` holding device `code`; `tweak`
     // changes its configuration before it starts.
-    std::unique_ptr<vxsim::Programmer> MakeSim(std::uint16_t code, const Tweak& tweak = {}, int com = 1);
+    std::unique_ptr<SimSide> MakeSim(std::uint16_t code, const Tweak& tweak = {}, int com = 1);
     // The device in the programmer on COM1, a new communication object on
     // these arguments, the device selected and connected.
     void Start(std::uint16_t code, std::vector<std::string> args = {}, const Tweak& tweak = {});
@@ -57,7 +67,24 @@ protected:
     std::vector<vxsim::Packet> PacketsOf(int command) const;
 
     std::uint16_t Code = 0;
-    std::unique_ptr<vxsim::Programmer> sim;
-    // The boot library the programmer's protocol loads; empty: its own.
+    std::unique_ptr<SimSide> sim;
+    // The boot library the programmer's protocol loads; empty: its own. It
+    // opens the port with a driver of its own: only on the pseudo-terminal.
     std::string BootLibrary;
+
+private:
+    const Transport Transport_;
+    // The wire's: one clock for the programmers and the protocol, and the
+    // port driver that opens the programmer made last for each COM number
+    // (borrowed: a test keeps its programmers while the host may open them).
+    pl::ManualClock Clock_{1000};
+    std::unique_ptr<VXPortDriver> Driver_;
+    std::map<unsigned, WireSide*> Wires_;
+};
+
+// For tests that need the pseudo-terminal and the real clock whatever the
+// environment says: the boot library's downloads, the pulled cable.
+class HwPtyTest : public HwTest {
+protected:
+    HwPtyTest() : HwTest(Transport::Pty) {}
 };
