@@ -5,6 +5,7 @@
 // library's clock.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "vxexport.h"
@@ -136,7 +137,13 @@ protected:
 template <class T, class Owner = clVXComm>
 class clConnect : public T {
 public:
-    clConnect(Owner* owner, clCommSwtch* switches, clDataBase* database) : T(switches, database), owner(owner) {}
+    // What follows the database goes on to the protocol's constructor (the
+    // port driver and the clock of a protocol that takes them).
+    template <class... More>
+    clConnect(Owner* owner, clCommSwtch* switches, clDataBase* database, More&&... more)
+        : T(switches, database, std::forward<More>(more)...), owner(owner)
+    {
+    }
     ~clConnect() override = default;
 
     int CommProgress(unsigned char percent, const clAdrs& address, int operation) override

@@ -15,24 +15,6 @@ bool PtyFromEnvironment()
     return pty && *pty && std::string_view(pty) != "0";
 }
 
-// The wire's driver and clock as the protocol's constructor takes them. The
-// binding to the communication object builds its protocol from the switches
-// and the database alone, so the two come through this hand-over, set only
-// while the factory builds one.
-struct WireParts {
-    VXPortDriver& driver;
-    pl::Clock& clock;
-};
-thread_local const WireParts* building = nullptr;
-
-class WireLL1 : public clVXCommLL1 {
-public:
-    WireLL1(clCommSwtch* switches, clDataBase* database)
-        : clVXCommLL1(switches, database, building->driver, building->clock)
-    {
-    }
-};
-
 }  // namespace
 
 HwTest::HwTest() : HwTest(PtyFromEnvironment() ? Transport::Pty : Transport::Wire) {}
@@ -90,11 +72,8 @@ void HwTest::MakeHw(std::vector<std::string> args)
     comm->SetProtocolFactory([this](int p, clVXComm* owner, clCommSwtch* switches, clDataBase* database) {
         if (p == 1 && Transport_ == Transport::Wire) {
             EXPECT_TRUE(BootLibrary.empty()) << "the boot library opens a port of its own: the test needs HwPtyTest";
-            const WireParts parts{*Driver_, Clock_};
-            building = &parts;
-            std::unique_ptr<clVXCommLL> proto = std::make_unique<clConnect<WireLL1>>(owner, switches, database);
-            building = nullptr;
-            return proto;
+            return std::unique_ptr<clVXCommLL>(
+                std::make_unique<clConnect<clVXCommLL1>>(owner, switches, database, *Driver_, Clock_));
         }
         std::unique_ptr<clVXCommLL> proto = CreateProtocol(p, owner, switches, database);
         if (p == 1 && !BootLibrary.empty())
