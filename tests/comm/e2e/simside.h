@@ -31,8 +31,7 @@ class SimSide {
         using R = std::invoke_result_t<F&, E>;
         if constexpr (std::is_void_v<R>) {
             run([&](E e) { f(e); });
-        }
-        else {
+        } else {
             std::optional<R> result;
             run([&](E e) { result.emplace(f(e)); });
             return std::move(*result);
@@ -72,7 +71,6 @@ public:
 protected:
     virtual void Visit(const std::function<void(const vxsim::Engine&)>& f) const = 0;
     virtual void Alter(const std::function<void(vxsim::Engine&)>& f) = 0;
-
 };
 
 // The programmer on a pseudo-terminal of its own, run by its thread on the real clock; the
