@@ -226,8 +226,12 @@ HEX_STATUS clHexIO::ReportWriteError(int code)
 
 void clHexIO::StepProgress()
 {
-    if (Stream->GetMode() != hexRead)
-        return;
+    if (Stream->GetMode() == hexRead)
+        StepReadProgress();
+}
+
+void clHexIO::StepReadProgress()
+{
     ++RecordCounter;
     // Without a known size there is no percentage.
     if (RecordCounter % kRecordsPerStep != 0 || FileSize == 0)

@@ -127,21 +127,21 @@ unsigned clHexMotorolaStream::WriteAddressLength() const
     }
 }
 
-void clHexMotorolaStream::WriteRecord()
+void clHexMotorolaStream::WriteRecord(unsigned width)
 {
     const unsigned addressLength = WriteAddressLength();
     const char* start = addressLength == 2 ? "S1" : addressLength == 3 ? "S2" : "S3";
     ReserveRecord();
-    const std::uint32_t first = FirstQueuedLinear();
+    // The address bytes, high first, at the top of the word.
+    const std::uint32_t address = FirstQueuedLinear() << (8 * (4 - addressLength));
     // The count byte also covers the address and the checksum.
-    const unsigned n =
-        std::min<unsigned>({Manager->GetRecordWidth(), Queue.GetCount(), 255u - addressLength - 1});
-    std::uint8_t record[5 + 255];
-    record[0] = static_cast<std::uint8_t>(addressLength + n + 1);
-    for (unsigned i = 0; i < addressLength; ++i)
-        record[1 + i] = static_cast<std::uint8_t>(first >> (8 * (addressLength - 1 - i)));
-    Queue.GetRun(record + 1 + addressLength, n);
-    PutRecord(start, record, 1 + addressLength + n, true);
+    const unsigned n = std::min<unsigned>({width, Queue.GetCount(), 255u - addressLength - 1});
+    // The count, then the address bytes; the bytes of the word that the
+    // format leaves out come last, as zeros.
+    const std::uint64_t head = (addressLength + n + 1) | std::uint64_t{address >> 24} << 8 |
+                               std::uint64_t{address >> 16 & 0xFF} << 16 | std::uint64_t{address >> 8 & 0xFF} << 24 |
+                               std::uint64_t{address & 0xFF} << 32;
+    PutQueuedRecord(start, head, 1 + addressLength, n, true);
 }
 
 HEX_STATUS clHexMotorolaStream::SetAddress(const clAdrs& adrs)

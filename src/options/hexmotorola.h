@@ -16,7 +16,7 @@ public:
 
 protected:
     void ReadRecord() override;
-    void WriteRecord() override;
+    void WriteRecord(unsigned width) override;
     bool IsOwnFormat(HEX_FORMAT format) const override { return format >= hexS1 && format <= hexMotorolaAuto; }
     const char* EndRecordText() const override;
     clAdrs StartAddress() const override { return clAdrs(0u); }

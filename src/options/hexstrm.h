@@ -99,7 +99,7 @@ public:
     clHexStream(const clHexStream&) = delete;
     clHexStream& operator=(const clHexStream&) = delete;
 
-    HEX_MODE GetMode() const override { return Mode; }
+    HEX_MODE GetMode() const final { return Mode; }
     int Rewind() override;
     [[nodiscard]] int Close() override;
     std::string GetFileName() const override { return FileName; }
@@ -136,7 +136,8 @@ public:
 protected:
     // One record; a bad one throws its error number as clHexRecordErr.
     virtual void ReadRecord() = 0;
-    virtual void WriteRecord() = 0;
+    // Writing: one record of at most width data bytes from the queue.
+    virtual void WriteRecord(unsigned width) = 0;
     // Whether a stream of this record family can use the format.
     virtual bool IsOwnFormat(HEX_FORMAT format) const = 0;
     // The end record, written at Close, without a line end.
@@ -195,17 +196,26 @@ protected:
     void BeginRecord(const char* start);
     void FinishRecord(bool lineEnd);
     // Writing a data record in one go: ReserveRecord makes room for it and
-    // runs the state test (as BeginRecord does); PutRecord then writes the
-    // start characters, the bytes as digit pairs, their checksum (the two's
-    // complement of their sum, or with onesComplement the ones' complement)
-    // and the line end.
-    void ReserveRecord();
-    void PutRecord(std::string_view start, const std::uint8_t* bytes, std::size_t n, bool onesComplement);
+    // runs the state test (as BeginRecord does); PutQueuedRecord then writes
+    // the start characters, the headLength (at most 8) bytes of head, low
+    // byte first (its bytes past them 0), and the first n (at most 255)
+    // queued bytes as digit pairs, their checksum (the two's complement of
+    // their sum, or with onesComplement the ones' complement) and the line
+    // end, and takes the n bytes from the queue.
+    void ReserveRecord()
+    {
+        if (Text.size() - TextLength < kTextRoom)
+            WriteText();
+        CheckState();
+    }
+    void PutQueuedRecord(std::string_view start, std::uint64_t head, unsigned headLength, std::size_t n,
+                         bool onesComplement);
     // Writing: the first steps of SetAddress (refuse a failed stream, write
     // every queued byte); hexContinue when the address may change.
     HEX_STATUS FlushQueue();
-    // The linear address of the first byte in the queue (writing).
-    std::uint32_t FirstQueuedLinear() const;
+    // The linear address of the first byte in the queue (writing), modulo
+    // 2^32: the queue's address may have wrapped past the top.
+    std::uint32_t FirstQueuedLinear() const { return Queue.GetAdrs().GetLinear() - Queue.GetCount(); }
 
     // Reading characters: the next one, or -1 at the end of the file (the
     // file is then at its end) or on a failed read (the file has failed).
@@ -238,11 +248,11 @@ private:
     // bytes, a writing one still has room.
     bool QueueInUse() const { return Mode == hexRead ? !Queue.IsEmpty() : !Queue.IsFull(); }
     // Whether the pump goes on with another record: a reading stream's queue
-    // is empty; a writing one's is full or holds a whole record (which is
-    // then the same record that a full queue would give).
-    bool NeedsRecord()
+    // is empty; a writing one's is full or holds a whole record of width
+    // bytes (which is then the same record that a full queue would give).
+    bool NeedsRecord(unsigned width) const
     {
-        return Mode == hexRead ? Queue.IsEmpty() : Queue.IsFull() || Queue.GetCount() >= Manager->GetRecordWidth();
+        return Mode == hexRead ? Queue.IsEmpty() : Queue.IsFull() || Queue.GetCount() >= width;
     }
     void CheckFlags();
     // Hands the written records to the file; a short write fails the file.
@@ -294,8 +304,11 @@ private:
     std::uint32_t GoodRecords = 0;
     clHexReader Reader;
     pl::ReplaceFile Out;
+    // Room for the longest record (a start, 261 bytes, a line end), and for
+    // the digits PutQueuedRecord writes past the end of its last bytes.
+    static constexpr std::size_t kTextRoom = 2 + 2 * (1 + 4 + 255 + 1) + 2 + 2 * clHexQueue::kReadSlack;
     // Written records not yet handed to the file; a record is begun only
-    // with room for the longest one (a start, 256 bytes, a line end).
+    // with kTextRoom left.
     std::vector<char> Text;
     std::size_t TextLength = 0;
 };
