@@ -110,7 +110,7 @@ void clHexIntelStream::WriteExtension(std::uint16_t hi)
     ExtHi = hi;
 }
 
-void clHexIntelStream::WriteRecord(unsigned width)
+clHexStream::DataRecord clHexIntelStream::NextDataRecord(unsigned width)
 {
     const std::uint32_t first = FirstQueuedLinear();
     // The count is one byte.
@@ -125,10 +125,9 @@ void clHexIntelStream::WriteRecord(unsigned width)
         if (Format == hexIntelExt)
             n = std::min<unsigned>(n, 0x10000u - (first & 0xFFFFu));
     }
-    ReserveRecord();
     // The count, the address (high byte first) and the type.
     const std::uint32_t head = n | (first >> 8 & 0xFF) << 8 | (first & 0xFF) << 16 | std::uint32_t{recData} << 24;
-    PutQueuedRecord(":", head, 4, n, false);
+    return {":", head, 4, n, false};
 }
 
 HEX_STATUS clHexIntelStream::SetAddress(const clAdrs& adrs)

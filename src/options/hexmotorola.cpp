@@ -56,6 +56,8 @@ void clHexMotorolaStream::CheckWidth(unsigned bits)
 int clHexMotorolaStream::Open(const char* name, HEX_FORMAT format, HEX_MODE mode)
 {
     AnyWidth = format == hexMotorolaAuto;
+    AddressLength = format == hexS2 ? 3 : format == hexS3 ? 4 : 2;
+    DataStart = AddressLength == 2 ? "S1" : AddressLength == 3 ? "S2" : "S3";
     return clHexStream::Open(name, format, mode);
 }
 
@@ -115,33 +117,15 @@ void clHexMotorolaStream::ReadRecord()
         Throw(hexErrChecksum);
 }
 
-unsigned clHexMotorolaStream::WriteAddressLength() const
+clHexStream::DataRecord clHexMotorolaStream::NextDataRecord(unsigned width)
 {
-    switch (Format) {
-    case hexS2:
-        return 3;
-    case hexS3:
-        return 4;
-    default:
-        return 2;
-    }
-}
-
-void clHexMotorolaStream::WriteRecord(unsigned width)
-{
-    const unsigned addressLength = WriteAddressLength();
-    const char* start = addressLength == 2 ? "S1" : addressLength == 3 ? "S2" : "S3";
-    ReserveRecord();
-    // The address bytes, high first, at the top of the word.
-    const std::uint32_t address = FirstQueuedLinear() << (8 * (4 - addressLength));
     // The count byte also covers the address and the checksum.
-    const unsigned n = std::min<unsigned>({width, Queue.GetCount(), 255u - addressLength - 1});
-    // The count, then the address bytes; the bytes of the word that the
-    // format leaves out come last, as zeros.
-    const std::uint64_t head = (addressLength + n + 1) | std::uint64_t{address >> 24} << 8 |
-                               std::uint64_t{address >> 16 & 0xFF} << 16 | std::uint64_t{address >> 8 & 0xFF} << 24 |
-                               std::uint64_t{address & 0xFF} << 32;
-    PutQueuedRecord(start, head, 1 + addressLength, n, true);
+    const unsigned n = std::min<unsigned>({width, Queue.GetCount(), 255u - AddressLength - 1});
+    // The count, then the address bytes, high first; the bytes of the word
+    // that the format leaves out come last, as zeros.
+    const std::uint32_t address = FirstQueuedLinear() << (8 * (4 - AddressLength));
+    const std::uint64_t head = (AddressLength + n + 1) | std::uint64_t{__builtin_bswap32(address)} << 8;
+    return {DataStart, head, 1 + AddressLength, n, true};
 }
 
 HEX_STATUS clHexMotorolaStream::SetAddress(const clAdrs& adrs)

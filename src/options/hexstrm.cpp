@@ -367,21 +367,29 @@ HEX_STATUS clHexStream::Pump()
         return hexAbort;
     if (AtEof())
         return hexStop;
-    const bool reading = Mode == hexRead;
+    if (Mode == hexWrite) {
+        // The manager sets the width between transfers, not during one.
+        const unsigned width = Manager->GetRecordWidth();
+        for (;;) {
+            try {
+                WriteRecords(width, false);
+                return hexContinue;
+            } catch (clHexRecordErr& e) {
+                const HEX_STATUS answer = Manager->ReportWriteError(e.Code);
+                if (answer != hexContinue)
+                    return answer;
+            }
+        }
+    }
     for (;;) {
-        const unsigned width = reading ? 0 : Manager->GetRecordWidth();
-        if (AtEof() || Failed() || !NeedsRecord(width))
+        if (AtEof() || Failed() || !Queue.IsEmpty())
             return hexContinue;
         Manager->StepProgress();
         try {
-            if (reading) {
-                ReadRecord();
-                ++GoodRecords;
-            } else {
-                WriteRecord(width);
-            }
+            ReadRecord();
+            ++GoodRecords;
         } catch (clHexRecordErr& e) {
-            const HEX_STATUS answer = reading ? Manager->ReportReadError(e.Code) : Manager->ReportWriteError(e.Code);
+            const HEX_STATUS answer = Manager->ReportReadError(e.Code);
             if (answer != hexContinue)
                 return answer;
         }
@@ -512,30 +520,38 @@ void clHexStream::BeginRecord(const char* start)
     CheckState();
 }
 
-void clHexStream::PutQueuedRecord(std::string_view start, std::uint64_t head, unsigned headLength, std::size_t n,
-                                  bool onesComplement)
+void clHexStream::WriteRecords(unsigned width, bool all)
 {
-    // Within kTextRoom, which ReserveRecord left.
-    VX_ASSERT(!start.empty() && start.size() <= 2 && headLength <= 8 && n <= 255);
-    char* text = Text.data() + TextLength;
-    // One or two characters, copied without a call.
-    text[0] = start[0];
-    if (start.size() == 2)
-        text[1] = start[1];
-    text += start.size();
-    // The digits written past the head and the bytes are overwritten by the
-    // bytes that follow, the checksum and the line end, or the next record.
-    unsigned sum = HexDigits8(head, text);
-    text += 2 * headLength;
-    std::uint8_t spare[255 + clHexQueue::kReadSlack];
-    sum += HexDigitsRun(Queue.PeekRun(n, spare), n, text);
-    Queue.Drop(n);
-    text += 2 * n;
-    const auto check = static_cast<std::uint8_t>(onesComplement ? ~sum : 0u - sum);
-    std::memcpy(text, kHexPairs[check].data(), 2);
-    text[2] = '\r';
-    text[3] = '\n';
-    TextLength = static_cast<std::size_t>(text + 4 - Text.data());
+    while (!AtEof() && !Failed() && (all ? !Queue.IsEmpty() : Queue.IsFull() || Queue.GetCount() >= width)) {
+        const DataRecord record = NextDataRecord(width);
+        if (Text.size() - TextLength < kTextRoom)
+            WriteText();
+        CheckState();
+        // With kTextRoom left: start, head, data, checksum and line end.
+        const std::string_view start = record.Start;
+        const std::size_t n = record.Count;
+        VX_ASSERT(!start.empty() && start.size() <= 2 && record.HeadLength <= 8 && n <= 255);
+        char* text = Text.data() + TextLength;
+        // One or two characters, copied without a call.
+        text[0] = start[0];
+        if (start.size() == 2)
+            text[1] = start[1];
+        text += start.size();
+        // The digits written past the head and the bytes are overwritten by
+        // the bytes that follow, the checksum and the line end, or the next
+        // record.
+        unsigned sum = HexDigits8(record.Head, text);
+        text += 2 * record.HeadLength;
+        std::uint8_t spare[255 + clHexQueue::kReadSlack];
+        sum += HexDigitsRun(Queue.PeekRun(n, spare), n, text);
+        Queue.Drop(n);
+        text += 2 * n;
+        const auto check = static_cast<std::uint8_t>(record.OnesComplement ? ~sum : 0u - sum);
+        std::memcpy(text, kHexPairs[check].data(), 2);
+        text[2] = '\r';
+        text[3] = '\n';
+        TextLength = static_cast<std::size_t>(text + 4 - Text.data());
+    }
 }
 
 void clHexStream::FinishRecord(bool lineEnd)
@@ -561,9 +577,10 @@ HEX_STATUS clHexStream::FlushQueue()
     VX_ASSERT(Mode == hexWrite);
     if (Failed())
         return hexAbort;
+    const unsigned width = Manager->GetRecordWidth();
     while (!Failed() && !Queue.IsEmpty()) {
         try {
-            WriteRecord(Manager->GetRecordWidth());
+            WriteRecords(width, true);
         } catch (clHexRecordErr& e) {
             const HEX_STATUS answer = Manager->ReportWriteError(e.Code);
             if (answer != hexContinue)
