@@ -92,8 +92,6 @@ protected:
     int Ask(int code, ERR_TYPE type, unsigned char opt);
 
 private:
-    // StepProgress of a reading stream: the gauge every few records.
-    void StepReadProgress();
     // Whether the record error code ends the reading of a file that is no
     // hex file.
     bool EndsAsNoHexFile(int code);
