@@ -39,6 +39,7 @@ void HexDigitsOf(__m128i v, __m128i& low, __m128i& high)
     high = ascii(_mm_unpackhi_epi8(hi, lo));
 }
 
+// The sum of the sixteen bytes.
 unsigned SumOf(__m128i v)
 {
     const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
