@@ -110,11 +110,11 @@ void clHexIntelStream::WriteExtension(std::uint16_t hi)
     ExtHi = hi;
 }
 
-void clHexIntelStream::WriteRecord()
+clHexStream::DataRecord clHexIntelStream::NextDataRecord(unsigned width)
 {
     const std::uint32_t first = FirstQueuedLinear();
     // The count is one byte.
-    unsigned n = std::min<unsigned>({Manager->GetRecordWidth(), Queue.GetCount(), 255u});
+    unsigned n = std::min<unsigned>({width, Queue.GetCount(), 255u});
     if (HasExtensions()) {
         // Every data record lies under the extension value of its first
         // byte, also where the caller crossed 64 KB without a new address.
@@ -125,14 +125,9 @@ void clHexIntelStream::WriteRecord()
         if (Format == hexIntelExt)
             n = std::min<unsigned>(n, 0x10000u - (first & 0xFFFFu));
     }
-    ReserveRecord();
-    std::uint8_t record[4 + 255];
-    record[0] = static_cast<std::uint8_t>(n);
-    record[1] = static_cast<std::uint8_t>(first >> 8);
-    record[2] = static_cast<std::uint8_t>(first);
-    record[3] = recData;
-    Queue.GetRun(record + 4, n);
-    PutRecord(":", record, 4 + n, false);
+    // The count, the address (high byte first) and the type.
+    const std::uint32_t head = n | (first >> 8 & 0xFF) << 8 | (first & 0xFF) << 16 | std::uint32_t{recData} << 24;
+    return {":", head, 4, n, false};
 }
 
 HEX_STATUS clHexIntelStream::SetAddress(const clAdrs& adrs)

@@ -16,7 +16,7 @@ public:
 
 protected:
     void ReadRecord() override;
-    void WriteRecord() override;
+    DataRecord NextDataRecord(unsigned width) override;
     bool IsOwnFormat(HEX_FORMAT format) const override { return format >= hexIntel386 && format <= hexIntelAuto; }
     const char* EndRecordText() const override { return ":00000001FF"; }
     clAdrs StartAddress() const override;

@@ -226,8 +226,7 @@ HEX_STATUS clHexIO::ReportWriteError(int code)
 
 void clHexIO::StepProgress()
 {
-    if (Stream->GetMode() != hexRead)
-        return;
+    // Only a reading stream steps: a save shows its progress by the blocks.
     ++RecordCounter;
     // Without a known size there is no percentage.
     if (RecordCounter % kRecordsPerStep != 0 || FileSize == 0)

@@ -56,6 +56,8 @@ void clHexMotorolaStream::CheckWidth(unsigned bits)
 int clHexMotorolaStream::Open(const char* name, HEX_FORMAT format, HEX_MODE mode)
 {
     AnyWidth = format == hexMotorolaAuto;
+    AddressLength = format == hexS2 ? 3 : format == hexS3 ? 4 : 2;
+    DataStart = AddressLength == 2 ? "S1" : AddressLength == 3 ? "S2" : "S3";
     return clHexStream::Open(name, format, mode);
 }
 
@@ -115,33 +117,15 @@ void clHexMotorolaStream::ReadRecord()
         Throw(hexErrChecksum);
 }
 
-unsigned clHexMotorolaStream::WriteAddressLength() const
+clHexStream::DataRecord clHexMotorolaStream::NextDataRecord(unsigned width)
 {
-    switch (Format) {
-    case hexS2:
-        return 3;
-    case hexS3:
-        return 4;
-    default:
-        return 2;
-    }
-}
-
-void clHexMotorolaStream::WriteRecord()
-{
-    const unsigned addressLength = WriteAddressLength();
-    const char* start = addressLength == 2 ? "S1" : addressLength == 3 ? "S2" : "S3";
-    ReserveRecord();
-    const std::uint32_t first = FirstQueuedLinear();
     // The count byte also covers the address and the checksum.
-    const unsigned n =
-        std::min<unsigned>({Manager->GetRecordWidth(), Queue.GetCount(), 255u - addressLength - 1});
-    std::uint8_t record[5 + 255];
-    record[0] = static_cast<std::uint8_t>(addressLength + n + 1);
-    for (unsigned i = 0; i < addressLength; ++i)
-        record[1 + i] = static_cast<std::uint8_t>(first >> (8 * (addressLength - 1 - i)));
-    Queue.GetRun(record + 1 + addressLength, n);
-    PutRecord(start, record, 1 + addressLength + n, true);
+    const unsigned n = std::min<unsigned>({width, Queue.GetCount(), 255u - AddressLength - 1});
+    // The count, then the address bytes, high first; the bytes of the word
+    // that the format leaves out come last, as zeros.
+    const std::uint32_t address = FirstQueuedLinear() << (8 * (4 - AddressLength));
+    const std::uint64_t head = (AddressLength + n + 1) | std::uint64_t{__builtin_bswap32(address)} << 8;
+    return {DataStart, head, 1 + AddressLength, n, true};
 }
 
 HEX_STATUS clHexMotorolaStream::SetAddress(const clAdrs& adrs)

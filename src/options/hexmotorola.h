@@ -16,7 +16,7 @@ public:
 
 protected:
     void ReadRecord() override;
-    void WriteRecord() override;
+    DataRecord NextDataRecord(unsigned width) override;
     bool IsOwnFormat(HEX_FORMAT format) const override { return format >= hexS1 && format <= hexMotorolaAuto; }
     const char* EndRecordText() const override;
     clAdrs StartAddress() const override { return clAdrs(0u); }
@@ -27,10 +27,11 @@ private:
     // A record of bits address bits must match the format; an automatic
     // format settles on the first and takes every width after it.
     void CheckWidth(unsigned bits);
-    // Address bytes of the format when writing: 2, 3 or 4.
-    unsigned WriteAddressLength() const;
 
     // Opened with the automatic format: other tools mix S1 records below
     // 64 KB with S2 records above, each record with its whole address.
     bool AnyWidth = false;
+    // Writing: the address bytes of a data record (2, 3 or 4) and its start.
+    unsigned AddressLength = 2;
+    std::string_view DataStart = "S1";
 };

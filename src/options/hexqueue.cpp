@@ -5,7 +5,7 @@
 
 #include "vxassert.h"
 
-clHexQueue::clHexQueue(std::uint16_t size) : Ring(size) { VX_ASSERT(size > 0); }
+clHexQueue::clHexQueue(std::uint16_t size) : Ring(std::size_t{size} + kReadSlack), Size(size) { VX_ASSERT(size > 0); }
 
 void clHexQueue::Advance(std::uint32_t n)
 {
@@ -23,11 +23,11 @@ void clHexQueue::Advance(std::uint32_t n)
 
 void clHexQueue::PutRun(const std::uint8_t* bytes, std::size_t n)
 {
-    VX_ASSERT(n <= Ring.size() - Count);
+    VX_ASSERT(n <= std::size_t{Size} - Count);
     std::size_t tail = std::size_t{Head} + Count;
-    if (tail >= Ring.size())
-        tail -= Ring.size();
-    const std::size_t first = std::min(n, Ring.size() - tail);
+    if (tail >= Size)
+        tail -= Size;
+    const std::size_t first = std::min<std::size_t>(n, Size - tail);
     std::memcpy(Ring.data() + tail, bytes, first);
     if (first < n)
         std::memcpy(Ring.data(), bytes + first, n - first);
@@ -36,16 +36,18 @@ void clHexQueue::PutRun(const std::uint8_t* bytes, std::size_t n)
 
 void clHexQueue::GetRun(std::uint8_t* bytes, std::size_t n)
 {
-    VX_ASSERT(n <= Count);
-    const std::size_t first = std::min(n, Ring.size() - Head);
-    std::memcpy(bytes, Ring.data() + Head, first);
-    if (first < n)
-        std::memcpy(bytes + first, Ring.data(), n - first);
-    std::size_t head = Head + n;
-    if (head >= Ring.size())
-        head -= Ring.size();
-    Head = static_cast<std::uint16_t>(head);
-    Count = static_cast<std::uint16_t>(Count - n);
+    const std::uint8_t* run = PeekRun(n, bytes);
+    if (run != bytes)
+        std::memcpy(bytes, run, n);
+    Drop(n);
+}
+
+const std::uint8_t* clHexQueue::CopyWrapped(std::size_t n, std::uint8_t* spare) const
+{
+    const std::size_t first = Size - Head;
+    std::memcpy(spare, Ring.data() + Head, first);
+    std::memcpy(spare + first, Ring.data(), n - first);
+    return spare;
 }
 
 clHexBlk::clHexBlk(std::uint16_t capacity) : Capacity(capacity) { Bytes.reserve(capacity); }

@@ -27,10 +27,10 @@ public:
     void Advance(std::uint32_t n);
     void KeepBase(bool keep) { KeepsBase = keep; }
 
-    std::uint16_t GetSize() const { return static_cast<std::uint16_t>(Ring.size()); }
+    std::uint16_t GetSize() const { return Size; }
     std::uint16_t GetCount() const { return Count; }
     bool IsEmpty() const { return Count == 0; }
-    bool IsFull() const { return Count == Ring.size(); }
+    bool IsFull() const { return Count == Size; }
 
     // Put at the tail of a queue that is not full; Get from the head of one
     // that is not empty.
@@ -38,8 +38,8 @@ public:
     {
         VX_ASSERT(!IsFull());
         std::size_t tail = std::size_t{Head} + Count;
-        if (tail >= Ring.size())
-            tail -= Ring.size();
+        if (tail >= Size)
+            tail -= Size;
         Ring[tail] = b;
         ++Count;
     }
@@ -47,7 +47,7 @@ public:
     {
         VX_ASSERT(!IsEmpty());
         const std::uint8_t b = Ring[Head];
-        if (++Head == Ring.size())
+        if (++Head == Size)
             Head = 0;
         --Count;
         return b;
@@ -57,8 +57,34 @@ public:
     void PutRun(const std::uint8_t* bytes, std::size_t n);
     void GetRun(std::uint8_t* bytes, std::size_t n);
 
+    // Bytes that may be read past the end of a run that PeekRun answers.
+    static constexpr std::size_t kReadSlack = 16;
+    // The first n queued bytes in one piece, left in the queue: in the ring
+    // when they lie in one piece there, else copied into spare (room for n
+    // bytes; for the slack to hold, n + kReadSlack).
+    const std::uint8_t* PeekRun(std::size_t n, std::uint8_t* spare) const
+    {
+        VX_ASSERT(n <= Count);
+        return n <= std::size_t{Size} - Head ? Ring.data() + Head : CopyWrapped(n, spare);
+    }
+    // Takes the first n queued bytes away.
+    void Drop(std::size_t n)
+    {
+        VX_ASSERT(n <= Count);
+        std::size_t head = Head + n;
+        if (head >= Size)
+            head -= Size;
+        Head = static_cast<std::uint16_t>(head);
+        Count = static_cast<std::uint16_t>(Count - n);
+    }
+
 private:
+    // PeekRun where the bytes wrap around the end of the ring.
+    const std::uint8_t* CopyWrapped(std::size_t n, std::uint8_t* spare) const;
+
+    // Size bytes and the slack after them.
     std::vector<std::uint8_t> Ring;
+    std::uint16_t Size;
     std::uint16_t Head = 0;
     std::uint16_t Count = 0;
     clAdrs Adrs{0u};

@@ -18,13 +18,69 @@ bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || 
 // The most characters that SkipUpTo discards.
 constexpr int kSkipLimit = 200;
 
-// Room for the longest record: start, count, 4 address bytes, 255 data bytes,
-// checksum, line end.
-constexpr std::size_t kLongestRecord = 2 + 2 * (1 + 4 + 255 + 1) + 2;
-
 // Written text handed to the file at once.
 constexpr std::size_t kTextBlock = 64 * 1024;
 
+#if defined(__SSE2__)
+// The bytes of a vector as upper-case digit pairs, computed on all of them at
+// once: each nibble gets a byte of its own, then '0' is added, and 7 more to
+// each nibble from 10 up. The low eight bytes give low, the high eight high.
+void HexDigitsOf(__m128i v, __m128i& low, __m128i& high)
+{
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+    const __m128i lo = _mm_and_si128(v, nibble);
+    const auto ascii = [](__m128i n) {
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+        return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letter);
+    };
+    // Each byte's high nibble first, its low one after.
+    low = ascii(_mm_unpacklo_epi8(hi, lo));
+    high = ascii(_mm_unpackhi_epi8(hi, lo));
+}
+
+// The sum of the sixteen bytes.
+unsigned SumOf(__m128i v)
+{
+    const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
+    return static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+}
+
+// The eight bytes of a word, low byte first, as their 16 digits; answers
+// their sum.
+unsigned HexDigits8(std::uint64_t bytes, char* text)
+{
+    const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(bytes));
+    __m128i low;
+    __m128i high;
+    HexDigitsOf(v, low, high);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), low);
+    return SumOf(v);
+}
+
+// n bytes as their 2n digits, a vector at a time: the digits of up to 15
+// bytes after them, which are read, are written after them too. Answers the
+// sum of the n bytes.
+unsigned HexDigitsRun(const std::uint8_t* bytes, std::size_t n, char* text)
+{
+    // 16 bytes kept, then 16 left out: from its 16 - k, the first k kept.
+    alignas(16) static constexpr std::uint8_t kKeep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        __m128i low;
+        __m128i high;
+        HexDigitsOf(v, low, high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 2 * i), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 2 * i + 16), high);
+        if (n - i < 16)
+            v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - (n - i))));
+        sum += SumOf(v);
+    }
+    return sum;
+}
+#else
 // The upper-case digit pairs of four bytes (in memory order, as a little-
 // endian word) as eight characters in memory order, computed on all of them
 // at once: each nibble gets a byte of its own, then '0' is added, and 7 more
@@ -41,40 +97,31 @@ std::uint64_t HexDigits4(std::uint32_t four)
     return nibbles + 0x3030303030303030ull + letters * 7;
 }
 
-// Four bytes as their eight characters; answers the sum of the bytes.
-unsigned HexDigitsOf4(const std::uint8_t* bytes, char* text)
+// The eight bytes of a word, low byte first, as their 16 digits; answers
+// their sum.
+unsigned HexDigits8(std::uint64_t bytes, char* text)
 {
-    std::uint32_t four = 0;
-    std::memcpy(&four, bytes, 4);
-    const std::uint64_t digits = HexDigits4(four);
-    std::memcpy(text, &digits, 8);
-    return unsigned{bytes[0]} + bytes[1] + bytes[2] + bytes[3];
+    const std::uint64_t low = HexDigits4(static_cast<std::uint32_t>(bytes));
+    const std::uint64_t high = HexDigits4(static_cast<std::uint32_t>(bytes >> 32));
+    std::memcpy(text, &low, 8);
+    std::memcpy(text + 8, &high, 8);
+    unsigned sum = 0;
+    for (int i = 0; i < 8; ++i)
+        sum += static_cast<std::uint8_t>(bytes >> (8 * i));
+    return sum;
 }
 
-#if defined(__SSE2__)
-// Sixteen bytes as 32 characters the same way, a vector at a time; answers
-// the sum of the bytes.
-unsigned HexDigits16(const std::uint8_t* bytes, char* text)
-{
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i low = _mm_set1_epi8(0x0F);
-    const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low);
-    const __m128i lo = _mm_and_si128(v, low);
-    const auto ascii = [](__m128i n) {
-        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8(7));
-        return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letter);
-    };
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), ascii(_mm_unpacklo_epi8(hi, lo)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 16), ascii(_mm_unpackhi_epi8(hi, lo)));
-    const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
-    return static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
-}
-#else
-unsigned HexDigits16(const std::uint8_t* bytes, char* text)
+// n bytes as their 2n digits; answers their sum.
+unsigned HexDigitsRun(const std::uint8_t* bytes, std::size_t n, char* text)
 {
     unsigned sum = 0;
-    for (int i = 0; i < 16; i += 4)
-        sum += HexDigitsOf4(bytes + i, text + 2 * i);
+    for (std::size_t i = 0; i < n; i += 4) {
+        std::uint32_t four = 0;
+        std::memcpy(&four, bytes + i, std::min<std::size_t>(4, n - i));
+        const std::uint64_t digits = HexDigits4(four);
+        std::memcpy(text + 2 * i, &digits, 2 * std::min<std::size_t>(4, n - i));
+        sum += (four & 0xFF) + (four >> 8 & 0xFF) + (four >> 16 & 0xFF) + (four >> 24);
+    }
     return sum;
 }
 #endif
@@ -176,7 +223,7 @@ int clHexStream::Open(const char* name, HEX_FORMAT format, HEX_MODE mode)
     } else {
         if (!Out.Open(name))
             return 0;
-        Text.resize(kTextBlock + kLongestRecord);
+        Text.resize(kTextBlock + kTextRoom);
         TextLength = 0;
     }
     FileName = name;
@@ -321,20 +368,29 @@ HEX_STATUS clHexStream::Pump()
         return hexAbort;
     if (AtEof())
         return hexStop;
-    const bool reading = Mode == hexRead;
+    if (Mode == hexWrite) {
+        // The manager sets the width between transfers, not during one.
+        const unsigned width = Manager->GetRecordWidth();
+        for (;;) {
+            try {
+                WriteRecords(width, false);
+                return hexContinue;
+            } catch (clHexRecordErr& e) {
+                const HEX_STATUS answer = Manager->ReportWriteError(e.Code);
+                if (answer != hexContinue)
+                    return answer;
+            }
+        }
+    }
     for (;;) {
-        if (AtEof() || Failed() || !NeedsRecord())
+        if (AtEof() || Failed() || !Queue.IsEmpty())
             return hexContinue;
         Manager->StepProgress();
         try {
-            if (reading) {
-                ReadRecord();
-                ++GoodRecords;
-            } else {
-                WriteRecord();
-            }
+            ReadRecord();
+            ++GoodRecords;
         } catch (clHexRecordErr& e) {
-            const HEX_STATUS answer = reading ? Manager->ReportReadError(e.Code) : Manager->ReportWriteError(e.Code);
+            const HEX_STATUS answer = Manager->ReportReadError(e.Code);
             if (answer != hexContinue)
                 return answer;
         }
@@ -457,7 +513,7 @@ void clHexStream::TransferHexWord(std::uint16_t& w)
 
 void clHexStream::BeginRecord(const char* start)
 {
-    if (Text.size() - TextLength < kLongestRecord)
+    if (Text.size() - TextLength < kTextRoom)
         WriteText();
     Checksum = 0;
     while (*start != '\0')
@@ -465,35 +521,38 @@ void clHexStream::BeginRecord(const char* start)
     CheckState();
 }
 
-void clHexStream::ReserveRecord()
+void clHexStream::WriteRecords(unsigned width, bool all)
 {
-    if (Text.size() - TextLength < kLongestRecord)
-        WriteText();
-    CheckState();
-}
-
-void clHexStream::PutRecord(std::string_view start, const std::uint8_t* bytes, std::size_t n, bool onesComplement)
-{
-    VX_ASSERT(TextLength + start.size() + 2 * n + 4 <= Text.size());
-    char* text = Text.data() + TextLength;
-    // One or two characters, copied without a call.
-    for (const char c : start)
-        *text++ = c;
-    unsigned sum = 0;
-    std::size_t i = 0;
-    for (; i + 16 <= n; i += 16, text += 32)
-        sum += HexDigits16(bytes + i, text);
-    for (; i + 4 <= n; i += 4, text += 8)
-        sum += HexDigitsOf4(bytes + i, text);
-    for (; i < n; ++i, text += 2) {
-        std::memcpy(text, kHexPairs[bytes[i]].data(), 2);
-        sum += bytes[i];
+    while (!AtEof() && !Failed() && (all ? !Queue.IsEmpty() : Queue.IsFull() || Queue.GetCount() >= width)) {
+        const DataRecord record = NextDataRecord(width);
+        if (Text.size() - TextLength < kTextRoom)
+            WriteText();
+        CheckState();
+        // With kTextRoom left: start, head, data, checksum and line end.
+        const std::string_view start = record.Start;
+        const std::size_t n = record.Count;
+        VX_ASSERT(!start.empty() && start.size() <= 2 && record.HeadLength <= 8 && n <= 255);
+        char* text = Text.data() + TextLength;
+        // One or two characters, copied without a call.
+        text[0] = start[0];
+        if (start.size() == 2)
+            text[1] = start[1];
+        text += start.size();
+        // The digits written past the head and the bytes are overwritten by
+        // the bytes that follow, the checksum and the line end, or the next
+        // record.
+        unsigned sum = HexDigits8(record.Head, text);
+        text += 2 * record.HeadLength;
+        std::uint8_t spare[255 + clHexQueue::kReadSlack];
+        sum += HexDigitsRun(Queue.PeekRun(n, spare), n, text);
+        Queue.Drop(n);
+        text += 2 * n;
+        const auto check = static_cast<std::uint8_t>(record.OnesComplement ? ~sum : 0u - sum);
+        std::memcpy(text, kHexPairs[check].data(), 2);
+        text[2] = '\r';
+        text[3] = '\n';
+        TextLength = static_cast<std::size_t>(text + 4 - Text.data());
     }
-    const auto check = static_cast<std::uint8_t>(onesComplement ? ~sum : 0u - sum);
-    std::memcpy(text, kHexPairs[check].data(), 2);
-    text[2] = '\r';
-    text[3] = '\n';
-    TextLength = static_cast<std::size_t>(text + 4 - Text.data());
 }
 
 void clHexStream::FinishRecord(bool lineEnd)
@@ -519,9 +578,10 @@ HEX_STATUS clHexStream::FlushQueue()
     VX_ASSERT(Mode == hexWrite);
     if (Failed())
         return hexAbort;
+    const unsigned width = Manager->GetRecordWidth();
     while (!Failed() && !Queue.IsEmpty()) {
         try {
-            WriteRecord();
+            WriteRecords(width, true);
         } catch (clHexRecordErr& e) {
             const HEX_STATUS answer = Manager->ReportWriteError(e.Code);
             if (answer != hexContinue)
@@ -530,10 +590,4 @@ HEX_STATUS clHexStream::FlushQueue()
     }
     // A failed stream writes nothing more, so that no failure is asked twice.
     return Failed() ? hexAbort : hexContinue;
-}
-
-std::uint32_t clHexStream::FirstQueuedLinear() const
-{
-    // Modulo 2^32: the queue's address may have wrapped past the top.
-    return Queue.GetAdrs().GetLinear() - Queue.GetCount();
 }

@@ -56,7 +56,7 @@ class clHexMenagerInterface {
 public:
     virtual HEX_STATUS ReportReadError(int code) = 0;
     virtual HEX_STATUS ReportWriteError(int code) = 0;
-    // Called before every record the stream reads or writes.
+    // Called before every record the stream reads.
     virtual void StepProgress() = 0;
     // Data bytes per written record.
     virtual std::uint16_t GetRecordWidth() = 0;
@@ -99,7 +99,7 @@ public:
     clHexStream(const clHexStream&) = delete;
     clHexStream& operator=(const clHexStream&) = delete;
 
-    HEX_MODE GetMode() const override { return Mode; }
+    HEX_MODE GetMode() const final { return Mode; }
     int Rewind() override;
     [[nodiscard]] int Close() override;
     std::string GetFileName() const override { return FileName; }
@@ -136,7 +136,21 @@ public:
 protected:
     // One record; a bad one throws its error number as clHexRecordErr.
     virtual void ReadRecord() = 0;
-    virtual void WriteRecord() = 0;
+    // A data record to be written from the queue: its start characters, its
+    // HeadLength (at most 8) bytes before the data, low byte first in Head
+    // (its bytes past them 0), the number of data bytes (at most 255), and
+    // whether its checksum is the ones' complement of the sum of its bytes
+    // (else the two's complement).
+    struct DataRecord {
+        std::string_view Start;
+        std::uint64_t Head;
+        unsigned HeadLength;
+        unsigned Count;
+        bool OnesComplement;
+    };
+    // Writing: the next data record, of at most width bytes, for the queue's
+    // first bytes; writes what other records must come before it.
+    virtual DataRecord NextDataRecord(unsigned width) = 0;
     // Whether a stream of this record family can use the format.
     virtual bool IsOwnFormat(HEX_FORMAT format) const = 0;
     // The end record, written at Close, without a line end.
@@ -194,18 +208,12 @@ protected:
     // line end ("\r\n") or, for the end record, without.
     void BeginRecord(const char* start);
     void FinishRecord(bool lineEnd);
-    // Writing a data record in one go: ReserveRecord makes room for it and
-    // runs the state test (as BeginRecord does); PutRecord then writes the
-    // start characters, the bytes as digit pairs, their checksum (the two's
-    // complement of their sum, or with onesComplement the ones' complement)
-    // and the line end.
-    void ReserveRecord();
-    void PutRecord(std::string_view start, const std::uint8_t* bytes, std::size_t n, bool onesComplement);
     // Writing: the first steps of SetAddress (refuse a failed stream, write
     // every queued byte); hexContinue when the address may change.
     HEX_STATUS FlushQueue();
-    // The linear address of the first byte in the queue (writing).
-    std::uint32_t FirstQueuedLinear() const;
+    // The linear address of the first byte in the queue (writing), modulo
+    // 2^32: the queue's address may have wrapped past the top.
+    std::uint32_t FirstQueuedLinear() const { return Queue.GetAdrs().GetLinear() - Queue.GetCount(); }
 
     // Reading characters: the next one, or -1 at the end of the file (the
     // file is then at its end) or on a failed read (the file has failed).
@@ -234,16 +242,14 @@ private:
     // them and past a bad pair that ends them early.
     bool DecodeRead(std::uint8_t* bytes, unsigned n, unsigned& done);
     HEX_STATUS Pump();
+    // Writing: data records of at most width bytes while the file is sound
+    // and the queue is full or holds a whole record (which is then the same
+    // record that a full queue would give), or with all, while it holds any
+    // byte. A record error throws.
+    void WriteRecords(unsigned width, bool all);
     // Whether the queue needs no record yet: a reading stream still holds
     // bytes, a writing one still has room.
     bool QueueInUse() const { return Mode == hexRead ? !Queue.IsEmpty() : !Queue.IsFull(); }
-    // Whether the pump goes on with another record: a reading stream's queue
-    // is empty; a writing one's is full or holds a whole record (which is
-    // then the same record that a full queue would give).
-    bool NeedsRecord()
-    {
-        return Mode == hexRead ? Queue.IsEmpty() : Queue.IsFull() || Queue.GetCount() >= Manager->GetRecordWidth();
-    }
     void CheckFlags();
     // Hands the written records to the file; a short write fails the file.
     void WriteText();
@@ -294,8 +300,11 @@ private:
     std::uint32_t GoodRecords = 0;
     clHexReader Reader;
     pl::ReplaceFile Out;
+    // Room for the longest record (a start, 261 bytes, a line end), and for
+    // the digits WriteRecords writes past the end of a record's bytes.
+    static constexpr std::size_t kTextRoom = 2 + 2 * (1 + 4 + 255 + 1) + 2 + 2 * clHexQueue::kReadSlack;
     // Written records not yet handed to the file; a record is begun only
-    // with room for the longest one (a start, 256 bytes, a line end).
+    // with kTextRoom left.
     std::vector<char> Text;
     std::size_t TextLength = 0;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,11 +46,12 @@ struct ReadCase {
     HEX_FORMAT Settled;
 };
 
-std::unique_ptr<clHexStream> MakeStream(HEX_FORMAT format, clHexMenagerInterface* manager)
+std::unique_ptr<clHexStream> MakeStream(HEX_FORMAT format, clHexMenagerInterface* manager,
+                                        std::uint16_t queueSize = 256)
 {
     if (format <= hexMotorolaAuto)
-        return std::make_unique<clHexMotorolaStream>(256, manager);
-    return std::make_unique<clHexIntelStream>(256, manager);
+        return std::make_unique<clHexMotorolaStream>(queueSize, manager);
+    return std::make_unique<clHexIntelStream>(queueSize, manager);
 }
 
 class HexReadTest : public HexFilesTest, public ::testing::WithParamInterface<ReadCase> {};
@@ -256,6 +259,34 @@ TEST_F(HexFilesTest, RecordsKeepTheirCountInOneByte)
     EXPECT_EQ(Read(intelPath).substr(0, 9), ":FF000000");
     EXPECT_EQ(Read(motorolaPath).substr(0, 12), "S3FF00000000");
     EXPECT_NE(Read(motorolaPath).find("\r\nS30B000000FA"), std::string::npos);
+}
+
+// Records of a width that does not divide the queue's room run across the
+// end of its ring: the file is the same as one written through a queue that
+// holds them all in one piece.
+TEST_F(HexFilesTest, RecordsAcrossTheEndOfTheQueueKeepTheirBytes)
+{
+    RecordingManager manager;
+    manager.Width = 20;
+    for (const HEX_FORMAT format : {hexS3, hexIntel386}) {
+        std::string files[2];
+        for (const std::uint16_t queueSize : {256, 4096}) {
+            auto stream = MakeStream(format, &manager, queueSize);
+            const std::string path = PathOf("ring.hex");
+            ASSERT_EQ(stream->Open(path.c_str(), format, hexWrite), 1);
+            ASSERT_EQ(stream->SetAddress(clAdrs(0x1000u)), hexContinue);
+            for (unsigned i = 0; i < 600; ++i) {
+                unsigned char b = Pattern(i);
+                ASSERT_EQ(stream->TransferByte(b), hexContinue);
+            }
+            ASSERT_EQ(stream->Close(), 1);
+            files[queueSize == 256 ? 0 : 1] = Read(path);
+        }
+        EXPECT_EQ(files[0], files[1]) << "format " << format;
+        // Whole records of 20 bytes.
+        EXPECT_EQ(std::count(files[0].begin(), files[0].end(), '\n'), 30);
+    }
+    EXPECT_TRUE(manager.Errors.empty());
 }
 
 // Answers a read error as the program does when the user ignores it: the
