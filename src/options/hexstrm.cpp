@@ -452,6 +452,26 @@ bool clHexStream::DecodeRead(std::uint8_t* bytes, unsigned n, unsigned& done)
     return true;
 }
 
+unsigned clHexStream::LookRecordBytes(std::size_t skip, unsigned extra, std::uint8_t* bytes, unsigned& sum)
+{
+    const char* text = Reader.Look(skip + 2);
+    if (text == nullptr)
+        return 0;
+    const int h = HexDigit(static_cast<unsigned char>(text[skip]));
+    const int l = HexDigit(static_cast<unsigned char>(text[skip + 1]));
+    if (h < 0 || l < 0)
+        return 0;
+    const unsigned n = 1 + static_cast<unsigned>(h * 16 + l) + extra;
+    text = Reader.Look(skip + 2 * std::size_t{n});
+    if (text == nullptr)
+        return 0;
+    unsigned read = 0;
+    if (DecodeHex(text + skip, bytes, n, read, kHexValues) != n)
+        return 0;
+    sum += read;
+    return n;
+}
+
 void clHexStream::ReadHexData(unsigned n, bool keep)
 {
     std::uint8_t bytes[255];
