@@ -142,9 +142,10 @@ __m128i DigitValues16(__m128i c, bool& valid)
                         _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
 }
 
-// Sixteen bytes from their 32 digits, their sum added to sum: false, with
-// nothing stored, when a character is no digit.
-bool DecodeHex16(const char* text, std::uint8_t* bytes, unsigned& sum)
+// Sixteen bytes from their 32 digits, their sum added to sum, less the first
+// known of them, which were decoded and counted before: false, with nothing
+// stored, when a character is no digit.
+bool DecodeHex16(const char* text, std::uint8_t* bytes, unsigned& sum, unsigned known = 0)
 {
     bool validA = false;
     bool validB = false;
@@ -158,12 +159,15 @@ bool DecodeHex16(const char* text, std::uint8_t* bytes, unsigned& sum)
     const __m128i wordsB = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low), 4), _mm_srli_epi16(b, 8));
     const __m128i v = _mm_packus_epi16(wordsA, wordsB);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), v);
-    const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
+    // Each byte's index against known: the known bytes drop out of the sum.
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i counted = _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(static_cast<int>(known) - 1)));
+    const __m128i sums = _mm_sad_epu8(_mm_and_si128(v, counted), _mm_setzero_si128());
     sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
     return true;
 }
 #else
-bool DecodeHex16(const char*, std::uint8_t*, unsigned&) { return false; }
+bool DecodeHex16(const char*, std::uint8_t*, unsigned&, unsigned = 0) { return false; }
 #endif
 
 // Decodes n bytes from the 2n digits of text, adding them to sum: the number
@@ -175,6 +179,10 @@ unsigned DecodeHex(const char* text, std::uint8_t* bytes, unsigned n, unsigned& 
     unsigned i = 0;
     for (; i + 16 <= n && DecodeHex16(text + 2 * i, bytes + i, sum); i += 16) {
     }
+    // A short rest after whole vectors: the last sixteen bytes, those already
+    // decoded among them decoded again to the same values.
+    if (i < n && i >= 16 && i + 16 > n && DecodeHex16(text + 2 * (n - 16), bytes + (n - 16), sum, i - (n - 16)))
+        return n;
     for (; i < n; ++i) {
         const int h = values[static_cast<unsigned char>(text[2 * i])];
         const int l = values[static_cast<unsigned char>(text[2 * i + 1])];
