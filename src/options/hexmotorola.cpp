@@ -67,8 +67,9 @@ bool clHexMotorolaStream::ReadWholeDataRecord()
     if (type == nullptr || *type < '1' || *type > '3')
         return false;
     const unsigned addressLength = static_cast<unsigned>(*type - '0') + 1;
-    // The count, the address, the data and the checksum.
-    std::uint8_t bytes[1 + 255];
+    // The count, the address, the data and the checksum, decoded in place:
+    // the data are queued where they stand.
+    std::uint8_t* bytes = Queue.Room(1 + 255);
     unsigned sum = 0;
     const unsigned n = LookRecordBytes(1, 0, bytes, sum);
     // A count too small for the address and the checksum is the slow
@@ -84,7 +85,7 @@ bool clHexMotorolaStream::ReadWholeDataRecord()
     TakeText(headText);
     CheckWidth(addressLength * 8);
     Queue.SetAdrs(clAdrs(address));
-    Queue.PutRun(bytes + 1 + addressLength, n - addressLength - 2);
+    Queue.Fill(1 + addressLength, n - addressLength - 2);
     TakeText(2 * std::size_t{n} + 1 - headText);
     if (static_cast<unsigned char>(sum) != 0xFF)
         Throw(hexErrChecksum);
