@@ -160,9 +160,12 @@ bool DecodeHex16(const char* text, std::uint8_t* bytes, unsigned& sum, unsigned 
     const __m128i v = _mm_packus_epi16(wordsA, wordsB);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), v);
     // Each byte's index against known: the known bytes drop out of the sum.
-    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i counted = _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(static_cast<int>(known) - 1)));
-    const __m128i sums = _mm_sad_epu8(_mm_and_si128(v, counted), _mm_setzero_si128());
+    __m128i counted = v;
+    if (known > 0) {
+        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        counted = _mm_and_si128(v, _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(known - 1))));
+    }
+    const __m128i sums = _mm_sad_epu8(counted, _mm_setzero_si128());
     sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
     return true;
 }
@@ -177,12 +180,14 @@ unsigned DecodeHex(const char* text, std::uint8_t* bytes, unsigned n, unsigned& 
                    const std::array<signed char, 256>& values)
 {
     unsigned i = 0;
-    for (; i + 16 <= n && DecodeHex16(text + 2 * i, bytes + i, sum); i += 16) {
+    while (n >= 16 && i < n) {
+        // A short rest after whole vectors is the last sixteen bytes, those
+        // already decoded among them decoded again to the same values.
+        const unsigned at = std::min(i, n - 16);
+        if (!DecodeHex16(text + 2 * at, bytes + at, sum, i - at))
+            break;
+        i = at + 16;
     }
-    // A short rest after whole vectors: the last sixteen bytes, those already
-    // decoded among them decoded again to the same values.
-    if (i < n && i >= 16 && i + 16 > n && DecodeHex16(text + 2 * (n - 16), bytes + (n - 16), sum, i - (n - 16)))
-        return n;
     for (; i < n; ++i) {
         const int h = values[static_cast<unsigned char>(text[2 * i])];
         const int l = values[static_cast<unsigned char>(text[2 * i + 1])];
@@ -352,22 +357,33 @@ HEX_STATUS clHexStream::TransferRun(unsigned char* bytes, std::uint32_t max, std
     const bool reading = Mode == hexRead;
     if (reading && Queue.IsEmpty())
         return hexAbort;
-    if (max == 0)
-        return hexContinue;
-    // The bytes up to the last one find the queue still in use, the way
-    // single transfers would; the last may run the pump.
-    const std::uint32_t room = reading ? Queue.GetCount() : Queue.GetSize() - Queue.GetCount();
-    const std::uint32_t n = std::min({max, room, RunLength()});
-    if (reading)
-        Queue.GetRun(bytes, n);
-    else
-        Queue.PutRun(bytes, n);
-    // Within the run length one step of n equals n steps of one.
-    Queue.Advance(n);
-    moved = n;
-    if (QueueInUse())
-        return hexContinue;
-    return Pump();
+    // Without wrapping: the byte after the top of the address space does not
+    // follow it.
+    std::uint64_t next = Queue.GetAdrs().GetLinear();
+    for (;;) {
+        if (moved == max)
+            return hexContinue;
+        // The bytes up to the last one find the queue still in use, the way
+        // single transfers would; the last may run the pump.
+        const std::uint32_t room = reading ? Queue.GetCount() : Queue.GetSize() - Queue.GetCount();
+        const std::uint32_t n = std::min({max - moved, room, RunLength()});
+        if (reading)
+            Queue.GetRun(bytes + moved, n);
+        else
+            Queue.PutRun(bytes + moved, n);
+        // Within the run length one step of n equals n steps of one.
+        Queue.Advance(n);
+        moved += n;
+        next += n;
+        if (QueueInUse())
+            return hexContinue;
+        const HEX_STATUS status = Pump();
+        // Reading goes on with the next record's bytes where they follow the
+        // last ones; an ended or failed stream answers the next transfer.
+        if (status != hexContinue || !reading || AtEof() || Failed() || Queue.IsEmpty() ||
+            Queue.GetAdrs().GetLinear() != next)
+            return status;
+    }
 }
 
 HEX_STATUS clHexStream::Pump()
