@@ -71,7 +71,7 @@ bool clHexMotorolaStream::ReadWholeDataRecord()
     // the data are queued where they stand.
     std::uint8_t* bytes = Queue.Room(1 + 255);
     unsigned sum = 0;
-    const unsigned n = LookRecordBytes(1, 0, bytes, sum);
+    const unsigned n = LookRecordBytes(1, bytes, sum);
     // A count too small for the address and the checksum is the slow
     // path's to report.
     if (n < 1 + addressLength + 1)

@@ -476,7 +476,7 @@ bool clHexStream::DecodeRead(std::uint8_t* bytes, unsigned n, unsigned& done)
     return true;
 }
 
-unsigned clHexStream::LookRecordBytes(std::size_t skip, unsigned extra, std::uint8_t* bytes, unsigned& sum)
+unsigned clHexStream::LookRecordBytes(std::size_t skip, std::uint8_t* bytes, unsigned& sum)
 {
     const char* text = Reader.Look(skip + 2);
     if (text == nullptr)
@@ -485,7 +485,7 @@ unsigned clHexStream::LookRecordBytes(std::size_t skip, unsigned extra, std::uin
     const int l = HexDigit(static_cast<unsigned char>(text[skip + 1]));
     if (h < 0 || l < 0)
         return 0;
-    const unsigned n = 1 + static_cast<unsigned>(h * 16 + l) + extra;
+    const unsigned n = 1 + static_cast<unsigned>(h * 16 + l);
     text = Reader.Look(skip + 2 * std::size_t{n});
     if (text == nullptr)
         return 0;

@@ -188,11 +188,11 @@ protected:
     // calls read them.
     void ReadHexBytes(std::uint8_t* bytes, unsigned n);
     // Reading a whole record in one go: when the characters after the next
-    // skip ones, a count byte and then count + extra bytes more, are all read
-    // already and all digit pairs, decodes those bytes into bytes (room for
-    // 256 + extra), adds them to sum and answers their number; else 0. Nothing
-    // is taken: TakeText takes the characters after.
-    unsigned LookRecordBytes(std::size_t skip, unsigned extra, std::uint8_t* bytes, unsigned& sum);
+    // skip ones, a count byte and then as many bytes as it counts, are all
+    // read already and all digit pairs, decodes those bytes into bytes (room
+    // for 256), adds them to sum and answers their number; else 0. Nothing is
+    // taken: TakeText takes the characters after.
+    unsigned LookRecordBytes(std::size_t skip, std::uint8_t* bytes, unsigned& sum);
     // Reading: the next n characters when they are all read already, else
     // null; TakeText takes them.
     const char* LookText(std::size_t n) const { return Reader.Look(n); }
