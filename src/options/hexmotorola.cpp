@@ -61,10 +61,43 @@ int clHexMotorolaStream::Open(const char* name, HEX_FORMAT format, HEX_MODE mode
     return clHexStream::Open(name, format, mode);
 }
 
+bool clHexMotorolaStream::ReadWholeDataRecord()
+{
+    const char* type = LookText(1);
+    if (type == nullptr || *type < '1' || *type > '3')
+        return false;
+    const unsigned addressLength = static_cast<unsigned>(*type - '0') + 1;
+    // The count, the address, the data and the checksum, decoded in place:
+    // the data are queued where they stand.
+    std::uint8_t* bytes = Queue.Room(1 + 255);
+    unsigned sum = 0;
+    const unsigned n = LookRecordBytes(1, bytes, sum);
+    // A count too small for the address and the checksum is the slow
+    // path's to report.
+    if (n < 1 + addressLength + 1)
+        return false;
+    std::uint32_t address = 0;
+    for (unsigned i = 1; i <= addressLength; ++i)
+        address = address << 8 | bytes[i];
+    // Where a width that does not fit is reported, the reader is past the
+    // address, as one field at a time leaves it.
+    const std::size_t headText = 1 + 2 * std::size_t{1 + addressLength};
+    TakeText(headText);
+    CheckWidth(addressLength * 8);
+    Queue.SetAdrs(clAdrs(address));
+    Queue.Fill(1 + addressLength, n - addressLength - 2);
+    TakeText(2 * std::size_t{n} + 1 - headText);
+    if (static_cast<unsigned char>(sum) != 0xFF)
+        Throw(hexErrChecksum);
+    return true;
+}
+
 void clHexMotorolaStream::ReadRecord()
 {
     Checksum = 0;
     FindRecordStart();
+    if (ReadWholeDataRecord())
+        return;
     const char typeChar = TakeChar();
     const int type = typeChar - '0';
     unsigned char count = 0;

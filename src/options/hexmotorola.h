@@ -24,6 +24,10 @@ protected:
 private:
     // Takes the "S" of the next record, skipping "$$" markers before it.
     void FindRecordStart();
+    // A data record whose characters are all read already and all sound
+    // where a field needs digits, read in one go; false, with nothing taken,
+    // for any other record, which is read one field at a time.
+    bool ReadWholeDataRecord();
     // A record of bits address bits must match the format; an automatic
     // format settles on the first and takes every width after it.
     void CheckWidth(unsigned bits);

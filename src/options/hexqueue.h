@@ -57,6 +57,21 @@ public:
     void PutRun(const std::uint8_t* bytes, std::size_t n);
     void GetRun(std::uint8_t* bytes, std::size_t n);
 
+    // Reading in place: room for n bytes (at most the size and the slack)
+    // at the start of an empty queue's ring, to be written there; Fill then
+    // queues count of them from the one at first.
+    std::uint8_t* Room(std::size_t n)
+    {
+        VX_ASSERT(IsEmpty() && n <= Ring.size());
+        return Ring.data();
+    }
+    void Fill(std::size_t first, std::size_t count)
+    {
+        VX_ASSERT(IsEmpty() && first + count <= Size);
+        Head = static_cast<std::uint16_t>(first);
+        Count = static_cast<std::uint16_t>(count);
+    }
+
     // Bytes that may be read past the end of a run that PeekRun answers.
     static constexpr std::size_t kReadSlack = 16;
     // The first n queued bytes in one piece, left in the queue: in the ring

@@ -142,9 +142,10 @@ __m128i DigitValues16(__m128i c, bool& valid)
                         _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
 }
 
-// Sixteen bytes from their 32 digits, their sum added to sum: false, with
-// nothing stored, when a character is no digit.
-bool DecodeHex16(const char* text, std::uint8_t* bytes, unsigned& sum)
+// Sixteen bytes from their 32 digits, their sum added to sum, less the first
+// known of them, which were decoded and counted before: false, with nothing
+// stored, when a character is no digit.
+bool DecodeHex16(const char* text, std::uint8_t* bytes, unsigned& sum, unsigned known = 0)
 {
     bool validA = false;
     bool validB = false;
@@ -158,12 +159,18 @@ bool DecodeHex16(const char* text, std::uint8_t* bytes, unsigned& sum)
     const __m128i wordsB = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, low), 4), _mm_srli_epi16(b, 8));
     const __m128i v = _mm_packus_epi16(wordsA, wordsB);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), v);
-    const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
+    // Each byte's index against known: the known bytes drop out of the sum.
+    __m128i counted = v;
+    if (known > 0) {
+        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        counted = _mm_and_si128(v, _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(known - 1))));
+    }
+    const __m128i sums = _mm_sad_epu8(counted, _mm_setzero_si128());
     sum += static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
     return true;
 }
 #else
-bool DecodeHex16(const char*, std::uint8_t*, unsigned&) { return false; }
+bool DecodeHex16(const char*, std::uint8_t*, unsigned&, unsigned = 0) { return false; }
 #endif
 
 // Decodes n bytes from the 2n digits of text, adding them to sum: the number
@@ -173,7 +180,13 @@ unsigned DecodeHex(const char* text, std::uint8_t* bytes, unsigned n, unsigned& 
                    const std::array<signed char, 256>& values)
 {
     unsigned i = 0;
-    for (; i + 16 <= n && DecodeHex16(text + 2 * i, bytes + i, sum); i += 16) {
+    while (n >= 16 && i < n) {
+        // A short rest after whole vectors is the last sixteen bytes, those
+        // already decoded among them decoded again to the same values.
+        const unsigned at = std::min(i, n - 16);
+        if (!DecodeHex16(text + 2 * at, bytes + at, sum, i - at))
+            break;
+        i = at + 16;
     }
     for (; i < n; ++i) {
         const int h = values[static_cast<unsigned char>(text[2 * i])];
@@ -344,22 +357,33 @@ HEX_STATUS clHexStream::TransferRun(unsigned char* bytes, std::uint32_t max, std
     const bool reading = Mode == hexRead;
     if (reading && Queue.IsEmpty())
         return hexAbort;
-    if (max == 0)
-        return hexContinue;
-    // The bytes up to the last one find the queue still in use, the way
-    // single transfers would; the last may run the pump.
-    const std::uint32_t room = reading ? Queue.GetCount() : Queue.GetSize() - Queue.GetCount();
-    const std::uint32_t n = std::min({max, room, RunLength()});
-    if (reading)
-        Queue.GetRun(bytes, n);
-    else
-        Queue.PutRun(bytes, n);
-    // Within the run length one step of n equals n steps of one.
-    Queue.Advance(n);
-    moved = n;
-    if (QueueInUse())
-        return hexContinue;
-    return Pump();
+    // Without wrapping: the byte after the top of the address space does not
+    // follow it.
+    std::uint64_t next = Queue.GetAdrs().GetLinear();
+    for (;;) {
+        if (moved == max)
+            return hexContinue;
+        // The bytes up to the last one find the queue still in use, the way
+        // single transfers would; the last may run the pump.
+        const std::uint32_t room = reading ? Queue.GetCount() : Queue.GetSize() - Queue.GetCount();
+        const std::uint32_t n = std::min({max - moved, room, RunLength()});
+        if (reading)
+            Queue.GetRun(bytes + moved, n);
+        else
+            Queue.PutRun(bytes + moved, n);
+        // Within the run length one step of n equals n steps of one.
+        Queue.Advance(n);
+        moved += n;
+        next += n;
+        if (QueueInUse())
+            return hexContinue;
+        const HEX_STATUS status = Pump();
+        // Reading goes on with the next record's bytes where they follow the
+        // last ones; an ended or failed stream answers the next transfer.
+        if (status != hexContinue || !reading || AtEof() || Failed() || Queue.IsEmpty() ||
+            Queue.GetAdrs().GetLinear() != next)
+            return status;
+    }
 }
 
 HEX_STATUS clHexStream::Pump()
@@ -450,6 +474,26 @@ bool clHexStream::DecodeRead(std::uint8_t* bytes, unsigned n, unsigned& done)
     // A bad pair is taken, as TransferHexByte takes it.
     Reader.Skip(2 * std::size_t{done < n ? done + 1 : n});
     return true;
+}
+
+unsigned clHexStream::LookRecordBytes(std::size_t skip, std::uint8_t* bytes, unsigned& sum)
+{
+    const char* text = Reader.Look(skip + 2);
+    if (text == nullptr)
+        return 0;
+    const int h = HexDigit(static_cast<unsigned char>(text[skip]));
+    const int l = HexDigit(static_cast<unsigned char>(text[skip + 1]));
+    if (h < 0 || l < 0)
+        return 0;
+    const unsigned n = 1 + static_cast<unsigned>(h * 16 + l);
+    text = Reader.Look(skip + 2 * std::size_t{n});
+    if (text == nullptr)
+        return 0;
+    unsigned read = 0;
+    if (DecodeHex(text + skip, bytes, n, read, kHexValues) != n)
+        return 0;
+    sum += read;
+    return n;
 }
 
 void clHexStream::ReadHexData(unsigned n, bool keep)

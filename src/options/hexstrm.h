@@ -187,6 +187,16 @@ protected:
     // Reading: n bytes (at most 255) into bytes, exactly as n TransferHexByte
     // calls read them.
     void ReadHexBytes(std::uint8_t* bytes, unsigned n);
+    // Reading a whole record in one go: when the characters after the next
+    // skip ones, a count byte and then as many bytes as it counts, are all
+    // read already and all digit pairs, decodes those bytes into bytes (room
+    // for 256), adds them to sum and answers their number; else 0. Nothing is
+    // taken: TakeText takes the characters after.
+    unsigned LookRecordBytes(std::size_t skip, std::uint8_t* bytes, unsigned& sum);
+    // Reading: the next n characters when they are all read already, else
+    // null; TakeText takes them.
+    const char* LookText(std::size_t n) const { return Reader.Look(n); }
+    void TakeText(std::size_t n) { Reader.Skip(n); }
     // Writing: n bytes as upper-case digit pairs, added to the checksum;
     // then the state test.
     void WriteHexBytes(const std::uint8_t* bytes, std::size_t n);

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "clexpt.h"
 #include "hextransfer.h"
@@ -156,6 +158,33 @@ TEST_F(HexLoaderTest, BytesBlocksAndSkipsFollowTheAddresses)
     EXPECT_EQ(Read(out), ":0401000009080706DD\r\n:03010400050403EC\r\n" + kEnd);
     io.SetRecordWidth(0);
     EXPECT_EQ(io.GetRecordWidth(), 16);
+}
+
+// A block runs on across records whose bytes follow the last ones, and ends
+// where they do not: at another address, and at the top of the address
+// space, which the byte at 0 does not follow.
+TEST_F(HexLoaderTest, ContiguousBlocksRunAcrossRecordsThatFollow)
+{
+    clHexIO io(kOwner, 256);
+    const std::string in = Write("in.s3", "S307FFFFFFFE0102FA\r\nS3060000000003F6\r\nS307000000010405EE\r\n"
+                                          "S3060000001006E3\r\nS70500000000FA");
+    ASSERT_EQ(io.Open(in.c_str(), hexS3, hexRead), 1);
+    const std::vector<std::pair<std::uint32_t, std::vector<int>>> expected = {
+        {0xFFFFFFFEu, {1, 2}}, {0u, {3, 4, 5}}, {0x10u, {6}}};
+    for (const auto& [address, bytes] : expected) {
+        clHexBlk block(16);
+        ASSERT_EQ(io.ReadContiguousBlock(block, 0), 1);
+        EXPECT_EQ(block.GetAdrs().GetLinear(), address);
+        std::vector<int> got;
+        for (std::uint16_t i = 0; i < block.GetCount(); ++i)
+            got.push_back(block[i]);
+        EXPECT_EQ(got, bytes) << "block at " << address;
+    }
+    // Then the end record: no more bytes.
+    clHexBlk rest(16);
+    EXPECT_EQ(io.ReadContiguousBlock(rest, 0), 1);
+    EXPECT_TRUE(rest.IsEmpty());
+    EXPECT_EQ(io.Close(), 1);
 }
 
 TEST(HexBlock, AppendsOnlyWhatFollowsAndFits)

@@ -368,4 +368,67 @@ TEST_F(HexFilesTest, LongRecordsKeepTheBytesBeforeABadCharacter)
     }
 }
 
+// An S3 data record at the address, from its data digits.
+std::string S3Record(std::uint32_t address, const std::string& digits)
+{
+    const auto count = static_cast<unsigned>(digits.size() / 2 + 5);
+    unsigned sum = count + (address >> 24) + (address >> 16 & 0xFF) + (address >> 8 & 0xFF) + (address & 0xFF);
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        sum += static_cast<unsigned>(std::stoul(digits.substr(i, 2), nullptr, 16));
+    char head[16];
+    std::snprintf(head, sizeof head, "S3%02X%08X", count, address);
+    char check[4];
+    std::snprintf(check, sizeof check, "%02X", ~sum & 0xFF);
+    return head + digits + check + "\r\n";
+}
+
+// An S-record read in one go, count to checksum, ends at a bad character
+// exactly where one read field by field ends: in the count or the address no
+// byte is delivered, in the data the bytes before its pair are, in the
+// checksum all of them are; the reading goes on at the next record.
+TEST_F(HexFilesTest, SRecordsReadInOneGoEndAtABadCharacterAsFieldByField)
+{
+    const unsigned kData = 20;
+    std::string digits;
+    for (unsigned i = 0; i < kData; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", Pattern(i));
+        digits += pair;
+    }
+    const std::string first = S3Record(0, digits);
+    const std::string last = S3Record(0x200, std::string(2 * kData, '7'));
+    const std::string sound = S3Record(0x100, digits);
+    // From the count's first digit to the checksum's last.
+    for (std::size_t at = 2; at + 2 < sound.size(); ++at) {
+        SCOPED_TRACE("bad character at " + std::to_string(at));
+        std::string broken = sound;
+        broken[at] = 'G';
+        SkippingManager manager;
+        clHexMotorolaStream stream(256, &manager);
+        manager.Stream = &stream;
+        ASSERT_EQ(
+            stream.Open(Write("long.s3", first + broken + last + "S70500000000FA").c_str(), hexS3, hexRead), 1);
+        Bytes got;
+        while (!stream.IsEof()) {
+            const std::uint32_t address = stream.GetAddress().GetLinear();
+            unsigned char b = 0;
+            if (stream.TransferByte(b) == hexAbort)
+                break;
+            got.emplace_back(address, b);
+        }
+        const std::size_t dataStart = 12;
+        const std::size_t delivered = at < dataStart ? 0 : std::min<std::size_t>((at - dataStart) / 2, kData);
+        Bytes expected;
+        for (unsigned i = 0; i < kData; ++i)
+            expected.emplace_back(i, Pattern(i));
+        for (unsigned i = 0; i < delivered; ++i)
+            expected.emplace_back(0x100 + i, Pattern(i));
+        for (unsigned i = 0; i < kData; ++i)
+            expected.emplace_back(0x200 + i, 0x77);
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(manager.Errors, std::vector<int>{hexErrRecord});
+        EXPECT_EQ(stream.Close(), 1);
+    }
+}
+
 }  // namespace
