@@ -41,6 +41,16 @@ void LateFromEnvironment(Config& config)
     config.lateSeed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 0)) * 7919u + made++;
 }
 
+// Whether a host has the slave side open now. Asked after a read: the bytes it took were
+// written by a host that had the side open, also when the turn's first look, before the host
+// opened, saw none.
+bool HostOpen(int master)
+{
+    pollfd p{master, POLLIN, 0};
+    ::poll(&p, 1, 0);
+    return (p.revents & (POLLHUP | POLLERR)) == 0;
+}
+
 [[noreturn]] void Fail(const char* what)
 {
     throw std::system_error(errno, std::generic_category(), what);
@@ -227,7 +237,7 @@ void Programmer::Run(std::stop_token stop)
             // The line is looked at after the bytes: they were written with it or with the line
             // of the reading turn before.
             HostLine line = ReadHostLine(Master_);
-            line.open = !hangup;
+            line.open = HostOpen(Master_);
             const Time now = Clock_->Now();
             Engine_->SetHostLine(line, now);
             if (n > 0) {
