@@ -54,6 +54,21 @@ std::unique_ptr<clHexStream> MakeStream(HEX_FORMAT format, clHexMenagerInterface
     return std::make_unique<clHexIntelStream>(queueSize, manager);
 }
 
+// Every byte the stream delivers, with its address, until the end of the
+// file or an abort.
+Bytes ReadAll(clHexStream& stream)
+{
+    Bytes got;
+    while (!stream.IsEof()) {
+        const std::uint32_t address = stream.GetAddress().GetLinear();
+        unsigned char b = 0;
+        if (stream.TransferByte(b) == hexAbort)
+            break;
+        got.emplace_back(address, b);
+    }
+    return got;
+}
+
 class HexReadTest : public HexFilesTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(HexReadTest, DeliversBytesAtTheirAddresses)
@@ -62,15 +77,7 @@ TEST_P(HexReadTest, DeliversBytesAtTheirAddresses)
     RecordingManager manager;
     auto stream = MakeStream(c.Format, &manager);
     const int opened = stream->Open(Write("in.hex", c.File).c_str(), c.Format, hexRead);
-    Bytes got;
-    HEX_STATUS status = opened ? hexContinue : hexAbort;
-    while (status == hexContinue && !stream->IsEof()) {
-        const std::uint32_t address = stream->GetAddress().GetLinear();
-        unsigned char b = 0;
-        status = stream->TransferByte(b);
-        if (status != hexAbort)
-            got.emplace_back(address, b);
-    }
+    const Bytes got = opened ? ReadAll(*stream) : Bytes{};
     EXPECT_EQ(got, c.Expected);
     EXPECT_EQ(manager.Errors, c.Error ? std::vector<int>{c.Error} : std::vector<int>{});
     EXPECT_EQ(stream->GetFormat(), c.Settled);
@@ -346,14 +353,7 @@ TEST_F(HexFilesTest, LongRecordsKeepTheBytesBeforeABadCharacter)
             ASSERT_EQ(stream.Open(Write("long.hex", IntelRecord32(0, digits) + broken + last + kEnd).c_str(), hexIntel,
                                   hexRead),
                       1);
-            Bytes got;
-            while (!stream.IsEof()) {
-                const std::uint32_t address = stream.GetAddress().GetLinear();
-                unsigned char b = 0;
-                if (stream.TransferByte(b) == hexAbort)
-                    break;
-                got.emplace_back(address, b);
-            }
+            const Bytes got = ReadAll(stream);
             Bytes expected;
             for (unsigned i = 0; i < 32; ++i)
                 expected.emplace_back(i, values[i]);
@@ -408,14 +408,7 @@ TEST_F(HexFilesTest, SRecordsReadInOneGoEndAtABadCharacterAsFieldByField)
         manager.Stream = &stream;
         ASSERT_EQ(
             stream.Open(Write("long.s3", first + broken + last + "S70500000000FA").c_str(), hexS3, hexRead), 1);
-        Bytes got;
-        while (!stream.IsEof()) {
-            const std::uint32_t address = stream.GetAddress().GetLinear();
-            unsigned char b = 0;
-            if (stream.TransferByte(b) == hexAbort)
-                break;
-            got.emplace_back(address, b);
-        }
+        const Bytes got = ReadAll(stream);
         const std::size_t dataStart = 12;
         const std::size_t delivered = at < dataStart ? 0 : std::min<std::size_t>((at - dataStart) / 2, kData);
         Bytes expected;
